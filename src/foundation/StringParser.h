@@ -1,0 +1,72 @@
+#pragma once
+
+// Splitting record lines into fields, the escaping of free texts, and the
+// path operations shared by every record and file class.
+
+#include <string>
+#include <vector>
+
+class CStringParser
+{
+public:
+    static constexpr int kMaxFields = 255;
+
+    CStringParser() = default;
+    explicit CStringParser(const std::string& text) : m_text(text) {}
+
+    void Set(const std::string& text)
+    {
+        m_text = text;
+        m_fields.clear();
+    }
+    const std::string& GetText() const { return m_text; }
+
+    // Splits at any of the separator characters. Quoted ("...") and bracketed
+    // ((...)) parts keep separators; quotes and brackets stay in the field.
+    // Leading blanks and tabs of a field are dropped, trailing ones kept; a
+    // line feed ends the text; at most 255 fields. Returns the field count.
+    int Split(const char* separators);
+    // Split at blank, tab and comma.
+    int SplitWords() { return Split(" \t,"); }
+    int GetCount() const { return static_cast<int>(m_fields.size()); }
+    // Field i, or empty text when i is not below the count.
+    std::string GetField(int i) const;
+    const std::vector<std::string>& Fields() const { return m_fields; }
+
+    void StripQuotes();
+    void EscapeText();
+
+    // --- the text taken as a path ("/" and "\" both separate) ---
+    // Drive ("C:" or empty), folder (with its trailing separator), file name, extension (with dot).
+    void SplitPath(std::string& drive, std::string& folder, std::string& name, std::string& ext) const;
+    std::string ReplaceExtension(const std::string& ext) const;
+    std::string ReplaceFileName(const std::string& nameWithExt) const;
+    std::string GetFolder(bool withTrailingSeparator = true) const;
+    std::string GetFileNameWithExt() const;
+    std::string GetFileName() const;
+    std::string GetExtension() const;
+
+private:
+    std::string m_text;
+    std::vector<std::string> m_fields;
+};
+
+// If the text begins with a double quote it is dropped; then a final one too.
+void StripQuotes(std::string& text);
+std::string EscapeText(const std::string& text);
+std::string UnescapeText(const std::string& text);
+
+// Case-insensitive ASCII comparison helpers used by name lookups.
+bool EqualsNoCase(const std::string& a, const std::string& b);
+int CompareNoCase(const std::string& a, const std::string& b);
+std::string ToLowerAscii(std::string s);
+bool EndsWithNoCase(const std::string& text, const std::string& suffix);
+bool StartsWithNoCase(const std::string& text, const std::string& prefix);
+// Decimal integer at the start of the text, as atoi reads it (0 when none;
+// saturates instead of overflowing).
+int AtoI(const std::string& text);
+long long AtoI64(const std::string& text);
+// Floating number at the start, as atof reads it.
+double AtoF(const std::string& text);
+// printf into a std::string, of any length.
+std::string StrFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));

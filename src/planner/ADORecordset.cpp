@@ -1,0 +1,171 @@
+#include "planner/ADORecordset.h"
+
+#include "foundation/StringParser.h"
+
+#include <cmath>
+#include <cstdlib>
+
+const CADORecordset::Value* CADORecordset::Find(const std::string& column) const
+{
+    auto it = m_row.find(column);
+    if (it == m_row.end() || std::holds_alternative<std::monostate>(it->second))
+        return nullptr;
+    return &it->second;
+}
+
+bool CADORecordset::HasField(const std::string& column) const
+{
+    return m_row.find(column) != m_row.end();
+}
+
+bool CADORecordset::IsFieldNull(const std::string& column) const
+{
+    return Find(column) == nullptr;
+}
+
+bool CADORecordset::GetFieldValue(const std::string& column, std::string& out, const std::string& def) const
+{
+    const Value* v = Find(column);
+    if (!v) {
+        out = def;
+        return false;
+    }
+    if (auto s = std::get_if<std::string>(v))
+        out = *s;
+    else if (auto i = std::get_if<long long>(v))
+        out = std::to_string(*i);
+    else
+        out = StrFormat("%g", std::get<double>(*v));
+    return true;
+}
+
+bool CADORecordset::GetFieldValue(const std::string& column, long long& out, long long def) const
+{
+    const Value* v = Find(column);
+    out = def;
+    if (!v)
+        return false;
+    if (auto i = std::get_if<long long>(v)) {
+        out = *i;
+    } else if (auto d = std::get_if<double>(v)) {
+        if (!std::isfinite(*d) || std::fabs(*d) > 9.2e18)
+            return false;
+        out = static_cast<long long>(*d);
+    } else {
+        const std::string& s = std::get<std::string>(*v);
+        char* end = nullptr;
+        long long r = std::strtoll(s.c_str(), &end, 10);
+        if (end == s.c_str())
+            return false;
+        out = r;
+    }
+    return true;
+}
+
+bool CADORecordset::GetFieldValue(const std::string& column, int& out, int def) const
+{
+    long long v = 0;
+    if (!GetFieldValue(column, v, static_cast<long long>(def))) {
+        out = def;
+        return false;
+    }
+    if (v > INT32_MAX || v < INT32_MIN) {
+        out = def;
+        return false;
+    }
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool CADORecordset::GetFieldValue(const std::string& column, double& out, double def) const
+{
+    const Value* v = Find(column);
+    out = def;
+    if (!v)
+        return false;
+    if (auto i = std::get_if<long long>(v)) {
+        out = static_cast<double>(*i);
+    } else if (auto d = std::get_if<double>(v)) {
+        out = *d;
+    } else {
+        const std::string& s = std::get<std::string>(*v);
+        char* end = nullptr;
+        double r = std::strtod(s.c_str(), &end);
+        if (end == s.c_str())
+            return false;
+        out = r;
+    }
+    return true;
+}
+
+bool CADORecordset::GetFieldValue(const std::string& column, CPlannerTime& out) const
+{
+    const Value* v = Find(column);
+    out = CPlannerTime::Null();
+    if (!v)
+        return false;
+    if (auto s = std::get_if<std::string>(v)) {
+        CPlannerTime t;
+        if (!t.ParseDateTime(*s))
+            return false;
+        out = t;
+        return true;
+    }
+    double d = 0;
+    if (!GetFieldValue(column, d))
+        return false;
+    CPlannerTime t(d);
+    if (t.GetYear() < 0)
+        return false;
+    out = t;
+    return true;
+}
+
+bool CADORecordset::GetYesNo(const std::string& column, int& out, int def) const
+{
+    long long v = 0;
+    if (!GetFieldValue(column, v, def)) {
+        out = def;
+        return false;
+    }
+    out = v < 0 ? (v < -INT32_MAX ? INT32_MAX : static_cast<int>(-v)) : (v > INT32_MAX ? INT32_MAX : static_cast<int>(v));
+    return true;
+}
+
+void CADORecordset::SetFieldValue(const std::string& column, const std::string& value)
+{
+    m_row[column] = value;
+}
+
+void CADORecordset::SetFieldValue(const std::string& column, int value)
+{
+    m_row[column] = static_cast<long long>(value);
+}
+
+void CADORecordset::SetFieldValue(const std::string& column, long long value)
+{
+    m_row[column] = value;
+}
+
+void CADORecordset::SetFieldValue(const std::string& column, double value)
+{
+    m_row[column] = value;
+}
+
+void CADORecordset::SetFieldValue(const std::string& column, const CPlannerTime& value)
+{
+    if (value.IsValid())
+        m_row[column] = value.Format("%Y-%m-%d %H:%M:%S");
+    else
+        m_row[column] = std::monostate {};
+}
+
+void CADORecordset::SetYesNo(const std::string& column, bool value)
+{
+    m_row[column] = static_cast<long long>(value ? -1 : 0);
+}
+
+void CADORecordset::SetFieldNull(const std::string& column)
+{
+    m_row[column] = std::monostate {};
+}

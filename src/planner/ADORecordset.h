@@ -1,0 +1,63 @@
+#pragma once
+
+// The database row interface the records read and write through.
+//
+// A recordset holds the current row as a buffer of named column values;
+// records read and write only that buffer (typed reads with defaults and
+// validity, typed writes). The database layer fills the buffer when it moves
+// to a row and stores it on Update, always through bound parameters.
+
+#include "foundation/PlannerTime.h"
+
+#include <map>
+#include <string>
+#include <variant>
+
+class CADORecordset
+{
+public:
+    // NULL, integer, floating number or text.
+    using Value = std::variant<std::monostate, long long, double, std::string>;
+
+    CADORecordset() = default;
+    virtual ~CADORecordset() = default;
+
+    // --- reads of the current row. False when the column is missing or NULL
+    // (or, for numbers and dates, holds no usable value); the output is then
+    // the default.
+    bool GetFieldValue(const std::string& column, std::string& out, const std::string& def = std::string()) const;
+    bool GetFieldValue(const std::string& column, int& out, int def = 0) const;
+    bool GetFieldValue(const std::string& column, long long& out, long long def = 0) const;
+    bool GetFieldValue(const std::string& column, double& out, double def = 0.0) const;
+    // A date-time column; a NULL or unreadable one gives a null value.
+    bool GetFieldValue(const std::string& column, CPlannerTime& out) const;
+    // A yes/no column: the database keeps true as -1; the absolute value is returned.
+    bool GetYesNo(const std::string& column, int& out, int def = 0) const;
+    bool IsFieldNull(const std::string& column) const;
+    bool HasField(const std::string& column) const;
+
+    // --- writes into the current row
+    void SetFieldValue(const std::string& column, const std::string& value);
+    void SetFieldValue(const std::string& column, const char* value) { SetFieldValue(column, std::string(value)); }
+    void SetFieldValue(const std::string& column, int value);
+    void SetFieldValue(const std::string& column, long long value);
+    void SetFieldValue(const std::string& column, double value);
+    // Valid dates are stored as "YYYY-MM-DD HH:MM:SS" text, others as NULL.
+    void SetFieldValue(const std::string& column, const CPlannerTime& value);
+    // Stores true as -1 and false as 0.
+    void SetYesNo(const std::string& column, bool value);
+    void SetFieldNull(const std::string& column);
+
+    const std::map<std::string, Value>& Row() const { return m_row; }
+    void ClearRow() { m_row.clear(); }
+    void SetRowValue(const std::string& column, Value v) { m_row[column] = std::move(v); }
+
+    // Last error text of the recordset (empty when none).
+    const std::string& GetLastError() const { return m_lastError; }
+
+protected:
+    const Value* Find(const std::string& column) const;
+
+    std::map<std::string, Value> m_row;
+    std::string m_lastError;
+};
