@@ -2,6 +2,9 @@
 
 #include "foundation/StringParser.h"
 
+#include <climits>
+#include <cstdint>
+
 #include <cmath>
 #include <cstdlib>
 

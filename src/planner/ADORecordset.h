@@ -12,6 +12,10 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
+
+class CADODatabase;
+struct sqlite3_stmt;
 
 class CADORecordset
 {
@@ -19,8 +23,32 @@ public:
     // NULL, integer, floating number or text.
     using Value = std::variant<std::monostate, long long, double, std::string>;
 
+    enum OpenType { openUnknown = 0, openQuery = 1, openTable = 2 };
+
     CADORecordset() = default;
-    virtual ~CADORecordset() = default;
+    explicit CADORecordset(CADODatabase* db) : m_db(db) {}
+    CADORecordset(const CADORecordset&) = delete;
+    CADORecordset& operator=(const CADORecordset&) = delete;
+    virtual ~CADORecordset();
+
+    // --- the database side ---
+    void SetDatabase(CADODatabase* db) { m_db = db; }
+    // A source that begins with "select " (any letter case) is a query whose
+    // "?" placeholders take `params`; any other source is a table name, opened
+    // whole. Rows of a query can be edited when it reads one table
+    // ("SELECT * FROM <table> ..."). "Select @@IDENTITY As <name>" gives one
+    // row holding the id of the last inserted row. Positions on the first row.
+    bool Open(const std::string& source, const std::vector<Value>& params = {});
+    bool IsOpen() const { return m_open; }
+    void Close();
+    bool MoveFirst();
+    bool MoveNext();
+    bool IsEOF() const { return !m_open || m_eof; }
+    // Start a new row (empty buffer) or editing the current one; Update writes it.
+    bool AddNew();
+    bool Edit();
+    bool Update();
+    const std::string& GetTableName() const { return m_table; }
 
     // --- reads of the current row. False when the column is missing or NULL
     // (or, for numbers and dates, holds no usable value); the output is then
@@ -57,7 +85,22 @@ public:
 
 protected:
     const Value* Find(const std::string& column) const;
+    bool Step();
+    bool Fail(const std::string& what);
 
     std::map<std::string, Value> m_row;
     std::string m_lastError;
+
+    CADODatabase* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    std::string m_sql;
+    std::vector<Value> m_params;
+    std::string m_table;
+    std::vector<std::string> m_columns; // columns of m_table
+    bool m_open = false;
+    bool m_eof = true;
+    enum EditMode { editNone, editAdd, editRow } m_edit = editNone;
+    std::map<std::string, Value> m_original; // the row before Edit
+    // A synthetic single row (the identity query).
+    bool m_synthetic = false;
 };

@@ -1,0 +1,403 @@
+#include "planner/ADODatabase.h"
+
+#include "foundation/Log.h"
+#include "foundation/StringParser.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr const char* kRowIdColumn = "__rowid";
+
+bool IsIdentifier(const std::string& s)
+{
+    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_'))
+        return false;
+    for (char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+            return false;
+    return true;
+}
+
+std::string Quote(const std::string& name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+bool Bind(sqlite3_stmt* stmt, int index, const CADORecordset::Value& v)
+{
+    int rc;
+    if (auto i = std::get_if<long long>(&v))
+        rc = sqlite3_bind_int64(stmt, index, *i);
+    else if (auto d = std::get_if<double>(&v))
+        rc = sqlite3_bind_double(stmt, index, *d);
+    else if (auto s = std::get_if<std::string>(&v))
+        rc = sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+    else
+        rc = sqlite3_bind_null(stmt, index);
+    return rc == SQLITE_OK;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ database
+
+CADODatabase::~CADODatabase()
+{
+    Close();
+}
+
+std::string CADODatabase::PathFromConnection(const std::string& connection)
+{
+    const std::string key = "data source=";
+    std::string lower = ToLowerAscii(connection);
+    size_t at = lower.find(key);
+    if (at == std::string::npos)
+        return connection;
+    std::string rest = connection.substr(at + key.size());
+    size_t semi = rest.find(';');
+    if (semi != std::string::npos)
+        rest = rest.substr(0, semi);
+    return rest;
+}
+
+bool CADODatabase::IsSQLiteFile(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    char header[16] = {};
+    size_t n = std::fread(header, 1, sizeof header, f);
+    std::fclose(f);
+    return n == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
+void CADODatabase::SetError(const std::string& what)
+{
+    m_lastError = what;
+    if (m_db)
+        m_lastError += std::string(": ") + sqlite3_errmsg(m_db);
+}
+
+bool CADODatabase::Open(const std::string& connection, const std::string& user, const std::string& password)
+{
+    (void)user;
+    (void)password;
+    Close();
+    m_lastError.clear();
+    m_path = PathFromConnection(connection);
+    if (!IsSQLiteFile(m_path)) {
+        m_lastError = "not a Tavora database file: " + m_path;
+        return false;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        m_lastError = db ? sqlite3_errmsg(db) : "cannot open database";
+        sqlite3_close(db);
+        return false;
+    }
+    m_db = db;
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(m_db, 1);
+    // Readers see the file as it was, writers commit whole: rollback journal
+    // keeps a single file on disk like the planner's other forms.
+    Execute("PRAGMA foreign_keys = OFF");
+    return true;
+}
+
+void CADODatabase::Close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+bool CADODatabase::Execute(const std::string& sql, const std::vector<CADORecordset::Value>& params)
+{
+    if (!m_db) {
+        m_lastError = "database is not open";
+        return false;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        SetError("prepare failed");
+        return false;
+    }
+    bool ok = true;
+    for (size_t i = 0; i < params.size() && ok; ++i)
+        ok = Bind(stmt, static_cast<int>(i) + 1, params[i]);
+    if (ok) {
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        ok = rc == SQLITE_DONE;
+    }
+    if (!ok)
+        SetError("statement failed");
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+long long CADODatabase::GetLastInsertId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : -1;
+}
+
+bool CADODatabase::BeginTransaction()
+{
+    return Execute("BEGIN IMMEDIATE");
+}
+
+bool CADODatabase::CommitTransaction()
+{
+    return Execute("COMMIT");
+}
+
+bool CADODatabase::RollbackTransaction()
+{
+    return Execute("ROLLBACK");
+}
+
+// ------------------------------------------------------------------ recordset
+
+CADORecordset::~CADORecordset()
+{
+    Close();
+}
+
+bool CADORecordset::Fail(const std::string& what)
+{
+    m_lastError = what;
+    if (m_db && m_db->Handle())
+        m_lastError += std::string(": ") + sqlite3_errmsg(m_db->Handle());
+    return false;
+}
+
+void CADORecordset::Close()
+{
+    if (m_stmt) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+    m_open = false;
+    m_eof = true;
+    m_edit = editNone;
+    m_synthetic = false;
+    m_table.clear();
+    m_columns.clear();
+}
+
+bool CADORecordset::Open(const std::string& source, const std::vector<Value>& params)
+{
+    Close();
+    m_lastError.clear();
+    if (!m_db || !m_db->IsOpen())
+        return Fail("database is not open");
+
+    std::string src = source;
+    while (!src.empty() && std::isspace(static_cast<unsigned char>(src.front())))
+        src.erase(0, 1);
+    std::string lower = ToLowerAscii(src);
+
+    if (lower.rfind("select", 0) == 0 && lower.find("@@identity") != std::string::npos) {
+        // "Select @@IDENTITY As <name>": one row with the last inserted id.
+        std::string name = "NewId";
+        size_t as = lower.find(" as ");
+        if (as != std::string::npos) {
+            CStringParser p(src.substr(as + 4));
+            p.Split(" \t;");
+            if (p.GetCount() > 0)
+                name = p.GetField(0);
+        }
+        m_row.clear();
+        m_row[name] = m_db->GetLastInsertId();
+        m_open = true;
+        m_eof = false;
+        m_synthetic = true;
+        return true;
+    }
+
+    std::string table;
+    std::string sql;
+    if (lower.rfind("select ", 0) == 0) {
+        // An editable query reads all columns of one table.
+        const std::string head = "select * from ";
+        if (lower.rfind(head, 0) == 0) {
+            size_t start = head.size();
+            size_t end = start;
+            while (end < src.size() && (std::isalnum(static_cast<unsigned char>(src[end])) || src[end] == '_'))
+                ++end;
+            table = src.substr(start, end - start);
+            sql = "SELECT rowid AS " + std::string(kRowIdColumn) + ", * FROM " + Quote(table) + src.substr(end);
+        } else {
+            sql = src;
+        }
+    } else {
+        table = src;
+        if (!IsIdentifier(table))
+            return Fail("bad table name " + table);
+        sql = "SELECT rowid AS " + std::string(kRowIdColumn) + ", * FROM " + Quote(table);
+    }
+    if (!table.empty()) {
+        if (!IsIdentifier(table))
+            return Fail("bad table name " + table);
+        // The table's columns, for writing rows back.
+        sqlite3_stmt* info = nullptr;
+        std::string pragma = "PRAGMA table_info(" + Quote(table) + ")";
+        if (sqlite3_prepare_v2(m_db->Handle(), pragma.c_str(), -1, &info, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(info) == SQLITE_ROW) {
+                const unsigned char* n = sqlite3_column_text(info, 1);
+                if (n)
+                    m_columns.emplace_back(reinterpret_cast<const char*>(n));
+            }
+        }
+        sqlite3_finalize(info);
+        if (m_columns.empty())
+            return Fail("no table " + table);
+    }
+    if (sqlite3_prepare_v2(m_db->Handle(), sql.c_str(), static_cast<int>(sql.size()), &m_stmt, nullptr) != SQLITE_OK) {
+        m_stmt = nullptr;
+        return Fail("cannot open recordset");
+    }
+    for (size_t i = 0; i < params.size(); ++i)
+        if (!Bind(m_stmt, static_cast<int>(i) + 1, params[i]))
+            return Fail("cannot bind parameter");
+    m_sql = sql;
+    m_params = params;
+    m_table = table;
+    m_open = true;
+    return Step();
+}
+
+bool CADORecordset::Step()
+{
+    m_row.clear();
+    m_edit = editNone;
+    int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) {
+        m_eof = false;
+        const int n = sqlite3_column_count(m_stmt);
+        for (int i = 0; i < n; ++i) {
+            const char* name = sqlite3_column_name(m_stmt, i);
+            Value v;
+            switch (sqlite3_column_type(m_stmt, i)) {
+            case SQLITE_INTEGER: v = static_cast<long long>(sqlite3_column_int64(m_stmt, i)); break;
+            case SQLITE_FLOAT: v = sqlite3_column_double(m_stmt, i); break;
+            case SQLITE_NULL: break;
+            default: {
+                const void* p = sqlite3_column_blob(m_stmt, i);
+                int len = sqlite3_column_bytes(m_stmt, i);
+                v = std::string(static_cast<const char*>(p ? p : ""), static_cast<size_t>(len));
+            }
+            }
+            m_row[name ? name : ""] = std::move(v);
+        }
+        return true;
+    }
+    m_eof = true;
+    if (rc != SQLITE_DONE)
+        return Fail("reading a row failed");
+    return true;
+}
+
+bool CADORecordset::MoveFirst()
+{
+    if (!m_open)
+        return false;
+    if (m_synthetic)
+        return true;
+    sqlite3_reset(m_stmt);
+    return Step();
+}
+
+bool CADORecordset::MoveNext()
+{
+    if (!m_open || m_eof)
+        return false;
+    if (m_synthetic) {
+        m_eof = true;
+        m_row.clear();
+        return true;
+    }
+    return Step();
+}
+
+bool CADORecordset::AddNew()
+{
+    if (!m_open || m_table.empty())
+        return Fail("recordset cannot add rows");
+    m_row.clear();
+    m_edit = editAdd;
+    return true;
+}
+
+bool CADORecordset::Edit()
+{
+    if (!m_open || m_table.empty() || m_eof || m_row.find(kRowIdColumn) == m_row.end())
+        return Fail("no row to edit");
+    m_original = m_row;
+    m_edit = editRow;
+    return true;
+}
+
+bool CADORecordset::Update()
+{
+    if (m_edit == editNone)
+        return Fail("Update without AddNew or Edit");
+    std::vector<std::string> cols;
+    std::vector<Value> values;
+    for (const std::string& c : m_columns) {
+        if (c == "ID")
+            continue; // the counter is the database's
+        auto it = m_row.find(c);
+        if (it == m_row.end())
+            continue;
+        if (m_edit == editRow) {
+            auto o = m_original.find(c);
+            if (o != m_original.end() && o->second == it->second)
+                continue;
+        }
+        cols.push_back(c);
+        values.push_back(it->second);
+    }
+    std::string sql;
+    if (m_edit == editAdd) {
+        if (cols.empty()) {
+            sql = "INSERT INTO " + Quote(m_table) + " DEFAULT VALUES";
+        } else {
+            sql = "INSERT INTO " + Quote(m_table) + " (";
+            std::string marks;
+            for (size_t i = 0; i < cols.size(); ++i) {
+                sql += (i ? "," : "") + Quote(cols[i]);
+                marks += i ? ",?" : "?";
+            }
+            sql += ") VALUES (" + marks + ")";
+        }
+    } else {
+        if (cols.empty()) {
+            m_edit = editNone;
+            return true;
+        }
+        sql = "UPDATE " + Quote(m_table) + " SET ";
+        for (size_t i = 0; i < cols.size(); ++i)
+            sql += (i ? "," : "") + Quote(cols[i]) + "=?";
+        sql += " WHERE rowid=?";
+        values.push_back(m_original[kRowIdColumn]);
+    }
+    bool ok = m_db->Execute(sql, values);
+    m_edit = editNone;
+    if (!ok)
+        return Fail("Update failed: " + m_db->GetLastError());
+    return true;
+}
