@@ -121,3 +121,11 @@ CFontDescription CThemeFont::MakeFontDescription() const
     d.italic = m_bItalic != 0;
     return d;
 }
+
+bool CThemeFont::operator==(const CThemeFont& o) const
+{
+    return m_sName == o.m_sName && m_sFace == o.m_sFace && m_nSize == o.m_nSize && m_nWeight == o.m_nWeight &&
+           m_crText == o.m_crText && m_crBack == o.m_crBack && m_bTransparent == o.m_bTransparent &&
+           m_bItalic == o.m_bItalic && m_bFullForm == o.m_bFullForm && m_bHasTextColour == o.m_bHasTextColour &&
+           m_bHasBackColour == o.m_bHasBackColour;
+}

@@ -49,7 +49,8 @@ public:
     static uint32_t ParseColour(const std::string& text);
     static std::string ColourText(uint32_t colour);
 
-    bool operator==(const CThemeFont&) const = default;
+    // Every stored value and form flag equal.
+    bool operator==(const CThemeFont& o) const;
 
     std::string m_sName = "Undefined";
     std::string m_sFace = "Arial";
