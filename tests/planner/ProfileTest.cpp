@@ -26,9 +26,9 @@ V MasterNames(const CTypedPtrArray<CCategory>& m)
 }
 
 // A master list with a few categories and a layer set over it.
-struct ProfileFixture : ::testing::Test
+struct PlannerProfileWithMaster : ::testing::Test
 {
-    ProfileFixture()
+    PlannerProfileWithMaster()
     {
         for (const char* n : {"Work", "holidays", "Bills", "Golf"})
             master.Add(new CCategory(n));
@@ -48,7 +48,7 @@ TEST(PlannerProfile, DefaultLine)
     EXPECT_EQ(p.DefaultCategoryName(), "<None>");
 }
 
-TEST_F(ProfileFixture, ReadLineAddsMissingMasterCategories)
+TEST_F(PlannerProfileWithMaster, ReadLineAddsMissingMasterCategories)
 {
     CPlannerProfile p(&master);
     EXPECT_TRUE(p.ReadFromLine("Only", 1));
@@ -76,7 +76,7 @@ TEST_F(ProfileFixture, ReadLineAddsMissingMasterCategories)
     EXPECT_EQ(MasterNames(master).back(), "<None>");
 }
 
-TEST_F(ProfileFixture, RoundTrips)
+TEST_F(PlannerProfileWithMaster, RoundTrips)
 {
     set.m_sName = "Mine";
     set.m_nDefaultCategory = 1;
@@ -112,7 +112,7 @@ TEST_F(ProfileFixture, RoundTrips)
     delete clone;
 }
 
-TEST_F(ProfileFixture, Visibility)
+TEST_F(PlannerProfileWithMaster, Visibility)
 {
     EXPECT_TRUE(set.IsVisible("WORK"));
     EXPECT_FALSE(set.IsVisible("Golf"));
@@ -139,7 +139,7 @@ TEST_F(ProfileFixture, Visibility)
     EXPECT_TRUE(set.IsVisible("Anything"));
 }
 
-TEST_F(ProfileFixture, IndexesAndDefaultCategory)
+TEST_F(PlannerProfileWithMaster, IndexesAndDefaultCategory)
 {
     set.SetVisible({"Work", "Golf", "WORK", "Bills"});
     EXPECT_EQ(set.IndexOf("work"), 2); // the later of two equal entries
@@ -176,7 +176,7 @@ TEST(PlannerProfile, ToggleAndContainsName)
     EXPECT_FALSE(ContainsName("x", {}));
 }
 
-TEST_F(ProfileFixture, MasterLookups)
+TEST_F(PlannerProfileWithMaster, MasterLookups)
 {
     EXPECT_EQ(set.FindMaster("GOLF"), master[3]);
     EXPECT_EQ(set.FindMaster("Tennis"), nullptr);
@@ -196,7 +196,7 @@ TEST_F(ProfileFixture, MasterLookups)
     EXPECT_EQ(set.Visible(), (V {"Work", "holidays", "Bills", "Golf", "Tennis"}));
 }
 
-TEST_F(ProfileFixture, Checklist)
+TEST_F(PlannerProfileWithMaster, Checklist)
 {
     master.Add(new CCategory("apple"));
     CTypedPtrArray<CSelectedCategory> rows;
