@@ -1,0 +1,48 @@
+#pragma once
+
+// A category: a name that events carry, with an icon and a style number.
+
+#include "foundation/ExtendedObject.h"
+#include "planner/FileObject.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CCategory : public CFileObject
+{
+public:
+    explicit CCategory(const std::string& name = "Default", const std::string& iconFile = std::string());
+    CCategory(const CCategory&) = default;
+    CCategory& operator=(const CCategory&) = default;
+    ~CCategory() override = default;
+
+    // "name,icon,style,showOnKey"; fields missing at the end keep their value.
+    bool ReadFromLine(const std::string& line, int formatVersion) override;
+    bool LoadFromRecordset(CADORecordset& rs) override;
+    void WriteLine(std::string& out, int flag) const override;
+    bool SaveToRecordset(CADORecordset& rs) const override;
+    CFileObject* Copy(const CFileObject* other) override;
+    CFileObject* Clone() const override;
+    int CompareValues(const CFileObject* other) const override;
+
+    // Combined style index of the theme (style number + 17), -1 for none.
+    int GetStyleIndex() const;
+
+    // Sorts records of any class by name (case-sensitive) with a shell sort;
+    // null entries stay first.
+    static void SortByName(CExtendedObArray& array, bool descending = false);
+
+    // Gives every category without a style the smallest style number from 0
+    // to 39 that no category uses yet (40 when all are taken).
+    static void AutoFormatStyles(CTypedPtrArray<CCategory>& master);
+
+    // Turns an icon path read from a line into its stored form (the icon
+    // folder replaced by its variable reference). Unset: paths stay as read.
+    using PathContractor = std::function<std::string(const std::string&)>;
+    static void SetIconPathContractor(PathContractor contractor);
+
+    std::string m_sIconFile;
+    int32_t m_nStyle = -1;
+    int32_t m_bShowOnKey = 1;
+};
