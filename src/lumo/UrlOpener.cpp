@@ -19,9 +19,10 @@ QString ResolveProgram(const QString& program)
     return QStandardPaths::findExecutable(program);
 }
 
-// Runs a helper to its end with no input and its error output discarded.
-// Returns its output, or nothing when it could not start or did not exit 0.
-std::optional<QByteArray> RunHelper(const QString& program, const QStringList& arguments)
+// Runs a helper to its end with no input and its error output discarded;
+// its output is kept only when asked for, so a program it leaves running
+// cannot hold a pipe of ours. nullopt when it could not start or did not exit 0.
+std::optional<QByteArray> RunHelper(const QString& program, const QStringList& arguments, bool bKeepOutput)
 {
     const QString path = ResolveProgram(program);
     if (path.isEmpty())
@@ -30,6 +31,8 @@ std::optional<QByteArray> RunHelper(const QString& program, const QStringList& a
     process.setProgram(path);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
+    if (!bKeepOutput)
+        process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted(-1))
@@ -39,7 +42,7 @@ std::optional<QByteArray> RunHelper(const QString& program, const QStringList& a
     process.waitForFinished(-1);
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
-    return process.readAllStandardOutput();
+    return bKeepOutput ? process.readAllStandardOutput() : QByteArray();
 }
 
 } // namespace
@@ -61,13 +64,13 @@ bool CUrlOpener::Open(const QString& argument)
 
 bool CUrlOpener::OpenWithDesktop(const QString& argument)
 {
-    return RunHelper(QStringLiteral("xdg-open"), {argument}).has_value();
+    return RunHelper(QStringLiteral("xdg-open"), {argument}, false).has_value();
 }
 
 QStringList CUrlOpener::DefaultBrowserCommand(const QString& argument)
 {
     const std::optional<QByteArray> answer =
-        RunHelper(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
+        RunHelper(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")}, true);
     if (!answer)
         return {};
     // The first line names the entry; a list separated by ";" names its best first.
