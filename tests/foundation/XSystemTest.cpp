@@ -183,24 +183,30 @@ TEST_F(XSystemTest, ProgramThatCannotStart)
 
 TEST_F(XSystemTest, WaitFlagAndIdleCallback)
 {
-    const fs::path done = m_root / "done";
+    // The child waits for a file that only the idle callback makes, so Run
+    // can only return when the callback ran while it waited.
+    const char waitForFile[] = "while [ ! -e \"$0\" ]; do sleep 0.01; done; touch \"$1\"";
+    const fs::path go = m_root / "go", done = m_root / "done";
     CXSystem waiting("", true);
     int idleCalls = 0;
-    waiting.SetIdleCallback([&] { ++idleCalls; });
-    ASSERT_TRUE(waiting.Run({"/bin/sh", "-c", "sleep 0.1; touch \"$0\"", done.string()}));
+    waiting.SetIdleCallback([&] {
+        if (idleCalls++ == 0)
+            std::ofstream(go) << "";
+    });
+    ASSERT_TRUE(waiting.Run({"/bin/sh", "-c", waitForFile, go.string(), done.string()}));
     EXPECT_TRUE(fs::exists(done)); // finished before Run returned
-    EXPECT_GT(idleCalls, 0);
+    EXPECT_EQ(waiting.GetExitCode(), 0);
 
-    // Without the wait flag Run returns at once; the child is not waited for.
+    // Without the wait flag Run returns while the child still runs.
+    const fs::path go2 = m_root / "go2", done2 = m_root / "done2";
     CXSystem detached;
-    const fs::path later = m_root / "later";
-    ASSERT_TRUE(detached.Run({"/bin/sh", "-c", "sleep 0.2; touch \"$0\"", later.string()}));
+    ASSERT_TRUE(detached.Run({"/bin/sh", "-c", waitForFile, go2.string(), done2.string()}));
     EXPECT_GT(detached.GetPid(), 0);
     EXPECT_EQ(detached.GetExitCode(), -1);
-    EXPECT_FALSE(fs::exists(later));
+    std::ofstream(go2) << "";
     int status = 0;
     ASSERT_EQ(waitpid(detached.GetPid(), &status, 0), detached.GetPid());
-    EXPECT_TRUE(fs::exists(later));
-    // A later run copes with the child already reaped.
+    EXPECT_TRUE(fs::exists(done2));
+    // A later run copes with that child already reaped.
     EXPECT_TRUE(detached.Run({"true"}));
 }
