@@ -7,8 +7,11 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -120,6 +123,22 @@ public:
     int m_refusePiece = -1;
     bool m_upper = false;
 };
+
+// Runs body in a child process as an unprivileged user, so that folder
+// permissions hold even when the tests run as root; returns its exit code.
+int RunUnprivileged(const std::function<int()>& body)
+{
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(90);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 } // namespace
 
@@ -428,4 +447,36 @@ TEST(XFile, CopyFilesMatchesThePatternAndSkipsFolders)
     EXPECT_EQ(ReadBytes(dir / "dst/a.tv"), "changed");
     EXPECT_EQ(CXFile::CopyFiles(dir / "dst", dir / "src/*", true), 5);
     EXPECT_EQ(ReadBytes(dir / "dst/a.tv"), "a.tv");
+}
+
+TEST(XFile, AFolderWithoutPermissionsGivesFailuresNotCrashes)
+{
+    TempFolder dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string closed = dir / "closed";
+    ::mkdir(closed.c_str(), 0755);
+    WriteBytes(closed + "/f.txt", "a\n");
+    ::mkdir((dir / "dst").c_str(), 0755);
+    ::chmod((dir / "dst").c_str(), 0777); // open to the unprivileged user
+    ::chmod(closed.c_str(), 0);
+    const int failures = RunUnprivileged([&] {
+        int bits = 0;
+        CRecordingFile f;
+        if (f.Read(closed + "/f.txt") || f.m_begins != 0)
+            bits |= 1;
+        if (CXFile::CreateFolderPath(closed + "/sub/"))
+            bits |= 2;
+        if (CXFile::CopyFiles(dir / "dst", closed + "/*", true) != 0)
+            bits |= 4;
+        if (CXFile::CopyFileTo(dir / "dst", closed + "/f.txt", true))
+            bits |= 8;
+        CFilteringFile g;
+        if (g.Rewrite(closed + "/f.txt"))
+            bits |= 16;
+        return bits;
+    });
+    ::chmod(closed.c_str(), 0755);
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(ReadBytes(closed + "/f.txt"), "a\n");
+    EXPECT_TRUE(Entries(dir / "dst").empty());
 }
