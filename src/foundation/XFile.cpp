@@ -1,0 +1,551 @@
+#include "foundation/XFile.h"
+
+#include "foundation/TextCodec.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr size_t kReadBlock = 256 * 1024;
+constexpr size_t kCopyBlock = 65536;
+constexpr size_t kRewritePiece = 255;
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int OpenForReading(const std::string& path)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+ssize_t ReadSome(int fd, char* buf, size_t size)
+{
+    ssize_t n;
+    do {
+        n = ::read(fd, buf, size);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+// Mode bits a newly created file gets from open(..., 0666).
+mode_t NewFileMode()
+{
+    static const mode_t mode = [] {
+        mode_t mask = 022;
+        if (FILE* f = std::fopen("/proc/self/status", "re")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f)) {
+                unsigned m;
+                if (std::sscanf(line, "Umask: %o", &m) == 1) {
+                    mask = static_cast<mode_t>(m);
+                    break;
+                }
+            }
+            std::fclose(f);
+        }
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+// A symbolic link as target is followed, so the file it names is replaced
+// and the link survives.
+std::string ResolveTarget(const std::string& path)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            std::string r(real);
+            std::free(real);
+            return r;
+        }
+    }
+    return path;
+}
+
+// The temporary file takes over the target's permissions and, where we may,
+// its owner; a new target gets those of any newly created file.
+void TakeOverMode(const std::string& target, const std::string& temp)
+{
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        ::chmod(temp.c_str(), st.st_mode & 07777);
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+            if (::chown(temp.c_str(), st.st_uid, st.st_gid) != 0) {
+                // Not permitted for ordinary users; the file becomes theirs.
+            }
+        }
+    } else {
+        ::chmod(temp.c_str(), NewFileMode());
+    }
+}
+
+void SyncFolderOf(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A folder level: fine when it is a folder, made when missing.
+bool EnsureFolder(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    if (::mkdir(path.c_str(), 0777) == 0)
+        return true;
+    return errno == EEXIST && IsDirectory(path);
+}
+
+// Buffered byte source for Rewrite, which looks one byte ahead for CR LF.
+class ByteSource
+{
+public:
+    explicit ByteSource(int fd) : m_fd(fd), m_buf(kReadBlock) {}
+    // Next byte, -1 at the end, -2 on a read error.
+    int Get()
+    {
+        int c = Peek();
+        if (c >= 0)
+            ++m_pos;
+        return c;
+    }
+    int Peek()
+    {
+        if (m_pos == m_len) {
+            if (m_eof)
+                return -1;
+            ssize_t n = ReadSome(m_fd, m_buf.data(), m_buf.size());
+            if (n < 0)
+                return -2;
+            if (n == 0) {
+                m_eof = true;
+                return -1;
+            }
+            m_pos = 0;
+            m_len = static_cast<size_t>(n);
+        }
+        return static_cast<unsigned char>(m_buf[m_pos]);
+    }
+
+private:
+    int m_fd;
+    std::vector<char> m_buf;
+    size_t m_pos = 0;
+    size_t m_len = 0;
+    bool m_eof = false;
+};
+
+} // namespace
+
+bool CXFile::ProcessLine(const std::string& line)
+{
+    (void)line;
+    return true;
+}
+
+bool CXFile::FilterLine(std::string& piece)
+{
+    (void)piece;
+    return true;
+}
+
+bool CXFile::BeginRead(const std::string& path)
+{
+    (void)path;
+    return true;
+}
+
+bool CXFile::EndRead()
+{
+    return true;
+}
+
+bool CXFile::Read(const std::string& path)
+{
+    m_sPath = path;
+    m_nLineCount = 0;
+    int fd = OpenForReading(NativePath(path));
+    if (fd < 0)
+        return false;
+    if (!BeginRead(path)) {
+        ::close(fd);
+        return false;
+    }
+
+    bool result = true;
+    std::vector<char> buf(kReadBlock);
+    std::string line;
+    auto deliver = [this, &line]() {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        // Same as ToUtf8, without copying the usual (valid) line.
+        bool accepted = IsValidUtf8(line) ? ProcessLine(line) : ProcessLine(Cp1252ToUtf8(line));
+        if (accepted)
+            ++m_nLineCount;
+        line.clear();
+        return accepted;
+    };
+
+    bool stopped = false;
+    while (!stopped) {
+        ssize_t n = ReadSome(fd, buf.data(), buf.size());
+        if (n < 0) {
+            result = false;
+            break;
+        }
+        if (n == 0) {
+            if (!line.empty() && !deliver())
+                result = false;
+            break;
+        }
+        const char* p = buf.data();
+        const char* end = p + n;
+        while (p < end) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            if (nl == nullptr) {
+                line.append(p, end);
+                break;
+            }
+            line.append(p, nl);
+            p = nl + 1;
+            if (!deliver()) {
+                result = false;
+                stopped = true;
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    EndRead();
+    return result;
+}
+
+bool CXFile::Rewrite(const std::string& path)
+{
+    m_sPath = path;
+    m_nLineCount = 0;
+    const std::string target = ResolveTarget(NativePath(path));
+
+    std::string tempPath;
+    int out = CreateTempFile(target, tempPath);
+    if (out < 0)
+        return false;
+    int in = OpenForReading(target);
+    if (in < 0) {
+        ::close(out);
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+
+    bool result = true;
+    ByteSource src(in);
+    std::string piece;
+    std::string written;
+    while (result) {
+        piece.clear();
+        bool crlf = false;
+        int c = 0;
+        while (piece.size() < kRewritePiece) {
+            c = src.Get();
+            if (c < 0)
+                break;
+            if (c == '\r' && src.Peek() == '\n') {
+                src.Get();
+                c = '\n';
+                crlf = true;
+            }
+            piece += static_cast<char>(c);
+            if (c == '\n')
+                break;
+        }
+        if (c == -2) {
+            result = false;
+            break;
+        }
+        if (piece.empty())
+            break;
+        if (!FilterLine(piece)) {
+            result = false;
+            break;
+        }
+        // A line break goes back as the file had it.
+        const std::string* data = &piece;
+        if (crlf) {
+            written.clear();
+            for (char ch : piece) {
+                if (ch == '\n')
+                    written += '\r';
+                written += ch;
+            }
+            data = &written;
+        }
+        if (!WriteAll(out, data->data(), data->size())) {
+            result = false;
+            break;
+        }
+        ++m_nLineCount;
+    }
+    ::close(in);
+
+    if (!result) {
+        ::close(out);
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    if (!SyncAndClose(out)) {
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    return ReplaceWithTemp(target, tempPath);
+}
+
+// --- file-system routines ---
+
+std::string CXFile::NativePath(const std::string& path)
+{
+    std::string p = path;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return p;
+}
+
+bool CXFile::FileExists(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    struct stat st;
+    return ::stat(NativePath(path).c_str(), &st) == 0;
+}
+
+bool CXFile::CreateFolderPath(const std::string& path)
+{
+    const std::string p = NativePath(path);
+    if (FileExists(p))
+        return true;
+
+    size_t slash = p.find_last_of('/');
+    if (slash == std::string::npos)
+        return true; // a bare name lies in the current folder
+    std::string folder = p.substr(0, slash + 1);
+    folder.pop_back(); // the one trailing separator
+    if (folder.empty())
+        return true; // the root
+
+    size_t from = 1; // a separator at the very start names the root
+    if (folder.size() > 2 && folder[0] == '/' && folder[1] == '/') {
+        // A network path: the server is never created.
+        size_t serverEnd = folder.find('/', 2);
+        if (serverEnd == std::string::npos)
+            return false;
+        from = serverEnd + 1;
+    }
+    for (size_t i = from; i < folder.size(); ++i) {
+        if (folder[i] != '/' || folder[i - 1] == '/')
+            continue;
+        if (!EnsureFolder(folder.substr(0, i)))
+            return false;
+    }
+    return EnsureFolder(folder);
+}
+
+uint32_t CXFile::GetAttributes(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || ::stat(NativePath(path).c_str(), &st) != 0)
+        return 0;
+    return static_cast<uint32_t>(st.st_mode);
+}
+
+bool CXFile::CopyFileTo(const std::string& destination, const std::string& source, bool overwrite)
+{
+    std::string dest = NativePath(destination);
+    if (dest.size() > 1 && dest.back() == '/')
+        dest.pop_back();
+    const std::string src = NativePath(source);
+
+    int in = OpenForReading(src);
+    if (in < 0)
+        return false;
+
+    std::string target = dest;
+    if (IsDirectory(dest)) {
+        size_t slash = src.find_last_of('/');
+        target = dest + "/" + (slash == std::string::npos ? src : src.substr(slash + 1));
+    }
+    if (!overwrite && FileExists(target)) {
+        ::close(in);
+        return false;
+    }
+    target = ResolveTarget(target);
+
+    std::string tempPath;
+    int out = CreateTempFile(target, tempPath);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    std::vector<char> buf(kCopyBlock);
+    while (true) {
+        ssize_t n = ReadSome(in, buf.data(), buf.size());
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (!WriteAll(out, buf.data(), static_cast<size_t>(n))) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    if (!ok) {
+        ::close(out);
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    if (!SyncAndClose(out)) {
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    if (overwrite)
+        return ReplaceWithTemp(target, tempPath);
+
+    // Without overwrite, a target that appeared meanwhile must survive: a
+    // hard link never replaces an existing name.
+    TakeOverMode(target, tempPath);
+    if (::link(tempPath.c_str(), target.c_str()) == 0) {
+        ::unlink(tempPath.c_str());
+        SyncFolderOf(target);
+        return true;
+    }
+    if (errno == EEXIST) {
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    // The file system has no hard links.
+    if (FileExists(target)) {
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    return ReplaceWithTemp(target, tempPath);
+}
+
+int CXFile::CopyFiles(const std::string& destinationFolder, const std::string& sourcePattern, bool overwrite)
+{
+    const std::string pattern = NativePath(sourcePattern);
+    size_t slash = pattern.find_last_of('/');
+    std::string prefix = slash == std::string::npos ? std::string() : pattern.substr(0, slash + 1);
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : pattern.substr(0, slash));
+    std::string namePattern = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+    if (namePattern == "*.*")
+        namePattern = "*"; // also the names without a dot
+
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (struct dirent* e = ::readdir(dir)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+                continue;
+            if (::fnmatch(namePattern.c_str(), e->d_name, 0) == 0)
+                names.emplace_back(e->d_name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+
+    int copied = 0;
+    for (const std::string& name : names) {
+        const std::string src = prefix + name;
+        struct stat st;
+        // Folders are skipped, and so is anything that is not a plain file
+        // (a pipe would block the copy).
+        if (::stat(src.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (CopyFileTo(destinationFolder, src, overwrite))
+            ++copied;
+    }
+    return copied;
+}
+
+// --- safe replacement ---
+
+int CXFile::CreateTempFile(const std::string& targetPath, std::string& tempPath)
+{
+    const std::string target = NativePath(targetPath);
+    size_t slash = target.find_last_of('/');
+    std::string name = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "t1XXXXXX";
+    std::vector<char> tmpl(name.begin(), name.end());
+    tmpl.push_back('\0');
+    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0) {
+        tempPath.clear();
+        return -1;
+    }
+    tempPath.assign(tmpl.data());
+    return fd;
+}
+
+bool CXFile::SyncAndClose(int fd)
+{
+    bool ok = ::fsync(fd) == 0;
+    if (::close(fd) != 0)
+        ok = false;
+    return ok;
+}
+
+bool CXFile::ReplaceWithTemp(const std::string& targetPath, const std::string& tempPath)
+{
+    const std::string target = ResolveTarget(NativePath(targetPath));
+    TakeOverMode(target, tempPath);
+    if (::rename(tempPath.c_str(), target.c_str()) != 0) {
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    SyncFolderOf(target);
+    return true;
+}
+
+bool CXFile::WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}

@@ -1,0 +1,255 @@
+#include "planner/PlannerFile.h"
+
+#include "foundation/Assert.h"
+#include "foundation/StringParser.h"
+
+#include <cctype>
+#include <unistd.h>
+
+namespace {
+
+const char* const kSectionNames[CPlannerFile::NUM_SECTIONS] = {
+    "Main", "Template", "Theme", "Layout", "Planner", "Categories", "Profile", "Actions", "Data", "Public Holidays",
+};
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+void AppendSection(const std::string& sectionName, std::string& out)
+{
+    out += kPlannerLineEnd;
+    out += "$Section=";
+    out += sectionName;
+    out += kPlannerLineEnd;
+}
+
+// The record at index i, when it is one; anything else in the array is a
+// caller's mistake and is skipped.
+const CFileObject* RecordAt(const CExtendedObArray& records, int i)
+{
+    const CExtendedObject* p = records.GetAt(i);
+    if (p == nullptr)
+        return nullptr;
+    const auto* record = dynamic_cast<const CFileObject*>(p);
+    TV_ASSERT(record != nullptr);
+    return record;
+}
+
+} // namespace
+
+std::string CPlannerFile::SectionName(int index)
+{
+    if (index < 0 || index >= NUM_SECTIONS)
+        return std::string();
+    return kSectionNames[index];
+}
+
+bool CPlannerFile::ProcessLine(const std::string& line)
+{
+    size_t start = 0;
+    while (start < line.size() && IsBlank(line[start]))
+        ++start;
+    size_t end = line.find("//", start);
+    if (end == std::string::npos)
+        end = line.size();
+    if (end == start)
+        return true;
+    std::string text = line.substr(start, end - start);
+
+    if (text[0] == '$') {
+        CStringParser parser(text);
+        if (parser.Split("=") < 2)
+            return true;
+        // Fields keep their trailing blanks: "$Format =1" is not a directive
+        // we know.
+        const std::string key = parser.GetField(0);
+        if (EqualsNoCase(key, "$Format"))
+            m_nFormat = AtoI(parser.GetField(1));
+        else if (EqualsNoCase(key, "$Section"))
+            m_nSection = SectionIndex(parser.GetField(1));
+        return true;
+    }
+    ProcessRecord(text);
+    return true;
+}
+
+int CPlannerFile::SectionIndex(const std::string& name)
+{
+    if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0])))
+        return AtoI(name);
+    std::string key = name;
+    size_t dot = key.find('.');
+    if (dot != std::string::npos) {
+        m_sSectionQualifier = key.substr(dot + 1);
+        key.erase(dot);
+    } else {
+        m_sSectionQualifier.clear();
+    }
+    for (int i = 0; i < NUM_SECTIONS; ++i)
+        if (EqualsNoCase(key, kSectionNames[i]))
+            return i;
+    return -1;
+}
+
+bool CPlannerFile::ProcessRecord(const std::string& line)
+{
+    (void)line;
+    return false;
+}
+
+void CPlannerFile::WriteSection(const std::string& sectionName, std::string& out, int flag,
+                                const CExtendedObArray& records, int index)
+{
+    AppendSection(sectionName, out);
+    if (index >= 0) {
+        TV_ASSERT(index < records.GetSize());
+        if (index < records.GetSize())
+            if (const CFileObject* record = RecordAt(records, index))
+                record->WriteLine(out, flag);
+        return;
+    }
+    for (int i = 0; i < records.GetSize(); ++i)
+        if (const CFileObject* record = RecordAt(records, i))
+            record->WriteLine(out, flag);
+}
+
+std::string CPlannerFile::MakeTempPath(const std::string& targetPath)
+{
+    std::string tempPath;
+    int fd = CreateTempFile(targetPath, tempPath);
+    if (fd < 0)
+        return std::string();
+    ::close(fd);
+    return tempPath;
+}
+
+bool CPlannerFile::ReplaceFile(const std::string& targetPath, const std::string& tempPath)
+{
+    return ReplaceWithTemp(targetPath, tempPath);
+}
+
+bool CPlannerFile::SaveSections(const std::string& targetPath,
+                                const std::function<bool(CPlannerFileWriter&)>& writeSections)
+{
+    CPlannerFileWriter writer(targetPath);
+    if (!writer.Open())
+        return false;
+    if (writeSections && !writeSections(writer)) {
+        writer.Abandon();
+        return false;
+    }
+    return writer.Commit();
+}
+
+// --- CPlannerFileWriter ---
+
+CPlannerFileWriter::CPlannerFileWriter(const std::string& targetPath) : m_sTargetPath(targetPath) {}
+
+CPlannerFileWriter::~CPlannerFileWriter()
+{
+    if (!m_bDone)
+        Abandon();
+}
+
+bool CPlannerFileWriter::Open()
+{
+    if (m_fd >= 0 || m_bDone)
+        return false;
+    m_fd = CXFile::CreateTempFile(m_sTargetPath, m_sTempPath);
+    if (m_fd < 0) {
+        m_bFailed = true;
+        m_bDone = true;
+        return false;
+    }
+    m_buffer.reserve(kChunk + kChunk / 4);
+    m_buffer += "$Format=";
+    m_buffer += std::to_string(CPlannerFile::kFileFormat);
+    m_buffer += kPlannerLineEnd;
+    return true;
+}
+
+void CPlannerFileWriter::BeginSection(const std::string& name)
+{
+    AppendSection(name, m_buffer);
+}
+
+void CPlannerFileWriter::WriteText(const std::string& line)
+{
+    m_buffer += line;
+    m_buffer += kPlannerLineEnd;
+    FlushIfFull();
+}
+
+void CPlannerFileWriter::WriteSection(const std::string& sectionName, int flag, const CExtendedObArray& records,
+                                      int index)
+{
+    if (index >= 0) {
+        CPlannerFile::WriteSection(sectionName, m_buffer, flag, records, index);
+        FlushIfFull();
+        return;
+    }
+    AppendSection(sectionName, m_buffer);
+    for (int i = 0; i < records.GetSize(); ++i) {
+        if (const CFileObject* record = RecordAt(records, i))
+            record->WriteLine(m_buffer, flag);
+        if (m_buffer.size() >= kChunk)
+            FlushIfFull();
+    }
+}
+
+bool CPlannerFileWriter::FlushIfFull()
+{
+    if (m_buffer.size() < kChunk)
+        return !m_bFailed;
+    return Flush();
+}
+
+bool CPlannerFileWriter::Flush()
+{
+    if (m_fd < 0 || m_bFailed) {
+        m_bFailed = true;
+        m_buffer.clear();
+        return false;
+    }
+    if (!m_buffer.empty() && !CXFile::WriteAll(m_fd, m_buffer.data(), m_buffer.size()))
+        m_bFailed = true;
+    m_buffer.clear();
+    return !m_bFailed;
+}
+
+bool CPlannerFileWriter::Commit()
+{
+    if (m_bDone || m_fd < 0)
+        return false;
+    if (!Flush()) {
+        Abandon();
+        return false;
+    }
+    int fd = m_fd;
+    m_fd = -1;
+    m_bDone = true;
+    if (!CXFile::SyncAndClose(fd)) {
+        m_bFailed = true;
+        ::unlink(m_sTempPath.c_str());
+        return false;
+    }
+    if (!CXFile::ReplaceWithTemp(m_sTargetPath, m_sTempPath)) {
+        m_bFailed = true;
+        return false;
+    }
+    return true;
+}
+
+void CPlannerFileWriter::Abandon()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_bDone && !m_sTempPath.empty())
+        ::unlink(m_sTempPath.c_str());
+    m_bDone = true;
+    m_buffer.clear();
+}
