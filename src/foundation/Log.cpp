@@ -1,16 +1,87 @@
 #include "foundation/Log.h"
 
+#include "foundation/XSystem.h"
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A folder we may create files in: created when missing, then checked.
+bool UsableFolder(const std::string& folder)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec))
+        return false;
+    return access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string WithSlash(std::string s)
+{
+    if (!s.empty() && s.back() != '/')
+        s += '/';
+    return s;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+long long FileSize(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+} // namespace
 
 CLog& CLog::Instance()
 {
-    static CLog log;
-    return log;
+    // Deliberately never destroyed: a worker that outlives main may still log.
+    static CLog* log = new CLog;
+    return *log;
 }
 
-CLog::CLog() = default;
+CLog::CLog() : m_path(DefaultPath()) {}
+
+std::string CLog::ChooseFolder(const std::string& launchFolder)
+{
+    if (!launchFolder.empty()) {
+        std::string beside = WithSlash(launchFolder) + "Log/";
+        if (UsableFolder(beside))
+            return beside;
+    }
+    std::string state;
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg)
+        state = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        state = WithSlash(home) + ".local/state";
+    if (state.empty())
+        return std::string();
+    std::string folder = WithSlash(state) + "tavora/Log/";
+    return UsableFolder(folder) ? folder : std::string();
+}
+
+std::string CLog::DefaultPath()
+{
+    std::string folder = ChooseFolder(CXSystem::GetLaunchFolder());
+    if (folder.empty())
+        return std::string();
+    char name[4096];
+    std::snprintf(name, sizeof name, "%s%s.txt", folder.c_str(), "Log");
+    return name;
+}
 
 std::string CLog::GetPath() const
 {
@@ -20,8 +91,16 @@ std::string CLog::GetPath() const
 
 void CLog::SetPath(const std::string& path)
 {
+    std::string chosen = path.empty() ? DefaultPath() : path;
     std::lock_guard<std::mutex> lock(m_lock);
-    m_path = path;
+    m_path = chosen;
+}
+
+void CLog::SetLimits(long long maxSize, long long keptTail)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_maxSize = maxSize > 0 ? maxSize : kDefaultMaxSize;
+    m_keptTail = keptTail > 0 ? keptTail : kDefaultKeptTail;
 }
 
 void CLog::Write(const char* format, ...)
@@ -32,25 +111,106 @@ void CLog::Write(const char* format, ...)
     va_end(args);
 }
 
-void CLog::WriteV(const char* format, va_list args)
+std::string CLog::FormatLine(const char* format, va_list args)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
+    if (!format)
+        format = "";
     std::time_t now = std::time(nullptr);
     std::tm tm {};
     localtime_r(&now, &tm);
-    char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "%02d/%02d/%04d %02d:%02d:%02d - ", tm.tm_mday, tm.tm_mon + 1,
-                  tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    char body[4096];
-    std::vsnprintf(body, sizeof body, format, args);
-    std::string line = std::string(prefix) + body;
-    if (line.find('\n') == std::string::npos)
-        line += '\n';
+    char line[kLineBuffer + 1];
+    int prefix = std::snprintf(line, 64, "%02d/%02d/%04d %02d:%02d:%02d - ", tm.tm_mday, tm.tm_mon + 1,
+                               tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    if (prefix < 0)
+        prefix = 0;
+    // The message gets what is left of the buffer after the prefix, the
+    // terminating zero and as many bytes as the format text is long.
+    long room = static_cast<long>(kLineBuffer) - 1 - prefix - static_cast<long>(std::strlen(format));
+    int length = prefix;
+    if (room > 0) {
+        int n = std::vsnprintf(line + prefix, static_cast<size_t>(room) + 1, format, args);
+        if (n > 0)
+            length += n < room ? n : static_cast<int>(room);
+    }
+    std::string result(line, static_cast<size_t>(length));
+    // A line that does not end with a line feed gets one, so the next entry
+    // always starts on a line of its own.
+    if (result.back() != '\n')
+        result += '\n';
+    return result;
+}
+
+void CLog::WriteV(const char* format, va_list args)
+{
+    // Held from building the line until the file is closed, so that lines
+    // never interleave and the size check and cut are not raced.
+    std::lock_guard<std::mutex> lock(m_lock);
+    Append(FormatLine(format, args));
+}
+
+void CLog::Append(const std::string& line)
+{
+    bool cut = false;
+    if (!m_path.empty() && FileSize(m_path) >= m_maxSize)
+        cut = Cut();
+
     FILE* f = m_path.empty() ? nullptr : std::fopen(m_path.c_str(), "a");
     if (f) {
-        std::fputs(line.c_str(), f);
-        std::fclose(f);
-    } else {
-        std::fputs(line.c_str(), stdout);
+        bool ok = true;
+        if (cut)
+            ok = std::fputs(kTruncatedNotice, f) >= 0;
+        ok = std::fputs(line.c_str(), f) >= 0 && ok;
+        ok = std::fclose(f) == 0 && ok;
+        if (ok)
+            return;
+        // A full disk: the line still reaches someone.
     }
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+bool CLog::Cut()
+{
+    // The kept tail goes to a temporary file in the same folder, which then
+    // replaces the log in one rename: a crash leaves the old or the new log.
+    std::string temp = FolderOf(m_path) + "t1XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    FILE* out = fdopen(fd, "w");
+    if (!out) {
+        close(fd);
+        unlink(temp.c_str());
+        return false;
+    }
+    FILE* in = std::fopen(m_path.c_str(), "r");
+    bool ok = in != nullptr;
+    if (ok) {
+        ok = std::fseek(in, 0, SEEK_END) == 0;
+        long size = ok ? std::ftell(in) : -1;
+        long start = size - static_cast<long>(m_keptTail);
+        ok = ok && size >= 0 && std::fseek(in, start > 0 ? start : 0, SEEK_SET) == 0;
+        // The kept part starts after the first line feed: the broken line
+        // in front of it is dropped.
+        int c = 0;
+        while (ok && (c = std::fgetc(in)) != EOF && c != '\n') {
+        }
+        char piece[2048];
+        size_t n;
+        while (ok && (n = std::fread(piece, 1, sizeof piece, in)) > 0)
+            ok = std::fwrite(piece, 1, n, out) == n;
+        ok = ok && !std::ferror(in);
+        std::fclose(in);
+    }
+    ok = std::fflush(out) == 0 && ok;
+    ok = fsync(fileno(out)) == 0 && ok;
+    ok = std::fclose(out) == 0 && ok;
+    // The temporary file is made with mode 0600; the log keeps its own.
+    struct stat st;
+    if (ok && stat(m_path.c_str(), &st) == 0)
+        ok = chmod(temp.c_str(), st.st_mode & 07777) == 0;
+    ok = ok && std::rename(temp.c_str(), m_path.c_str()) == 0;
+    if (!ok)
+        unlink(temp.c_str());
+    return ok;
 }
