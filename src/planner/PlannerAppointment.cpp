@@ -254,8 +254,11 @@ void AppendText(std::string& out, const std::string& s, bool bare)
     }
 }
 
-// Body: the shared text escaping, plus "\xNN" for the control characters it
-// would otherwise drop (tabs and the like), which the unescaping reads back.
+// Body: the shared text escaping, except that a double quote is written as
+// "\x22" (a backslash before a quote does not stop the field splitter from
+// taking the quote as the end of the quoted part, so a comma after an odd
+// quote split the Body), plus "\xNN" for the control characters the
+// unescaping would otherwise drop (tabs and the like).
 void AppendBody(std::string& out, const std::string& s)
 {
     const size_t n = s.size();
@@ -265,7 +268,7 @@ void AppendBody(std::string& out, const std::string& s)
         switch (c) {
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
-        case '"': out += "\\\""; break;
+        case '"': out += "\\x22"; break;
         case '/': out += "\\x2F"; break;
         case '\\': out += "\\\\"; break;
         case 'h':
@@ -459,6 +462,7 @@ void CPlannerAppointment::ResetFields()
     m_iExtentX = m_iExtentY = 0;
     m_bSelected = 0;
     m_iPlacement = -1;
+    m_SelectedOccurrence = CPlannerTime();
     m_ShortText.clear();
     m_IconName.clear();
     m_TextStyleSource = 0;
