@@ -31,7 +31,16 @@ constexpr const char* kIconDirRef = "$(IconDir)";
 // the fields are views into the line: reading 100,000 events must not
 // allocate per field.
 
-int SplitFields(std::string_view t, char sep, std::string_view* out, int maxFields)
+// A field's place in the line. Plain data, so the array of 255 of them on
+// the reader's stack costs nothing to set up.
+struct FieldSpan
+{
+    const char* p;
+    size_t n;
+    operator std::string_view() const { return std::string_view(p, n); }
+};
+
+int SplitFields(std::string_view t, char sep, FieldSpan* out, int maxFields)
 {
     const size_t n = t.size();
     const char* s = t.data();
@@ -67,7 +76,7 @@ int SplitFields(std::string_view t, char sep, std::string_view* out, int maxFiel
             }
             ++i;
         }
-        out[count++] = std::string_view(s + start, i - start);
+        out[count++] = FieldSpan {s + start, i - start};
         if (endOfText || count >= maxFields)
             break;
         ++i; // past the separator
@@ -594,7 +603,7 @@ void CPlannerAppointment::WriteLine(std::string& out, int flag) const
 
 bool CPlannerAppointment::ReadFromLine(const std::string& line, int iFormat)
 {
-    std::string_view f[CStringParser::kMaxFields];
+    FieldSpan f[CStringParser::kMaxFields];
     const int n = SplitFields(line, ',', f, CStringParser::kMaxFields);
     if (n <= 2)
         return false;
@@ -604,7 +613,7 @@ bool CPlannerAppointment::ReadFromLine(const std::string& line, int iFormat)
     const int shift = iFormat == 1 ? 0 : -1;
     auto at = [&](int field) -> int { return field <= 3 ? field - 1 : field - 1 + shift; };
     auto has = [&](int field) { return (iFormat == 1 || field != 4) && at(field) < n; };
-    auto text = [&](int field) { return f[at(field)]; };
+    auto text = [&](int field) { return std::string_view(f[at(field)]); };
 
     CPlannerTime now;
     bool haveNow = false;
@@ -660,7 +669,7 @@ bool CPlannerAppointment::ReadFromLine(const std::string& line, int iFormat)
     readInt(21, m_RecurrenceType);
     readBare(22, m_BillingInformation);
     if (has(23)) {
-        std::string_view parts[CStringParser::kMaxFields];
+        FieldSpan parts[CStringParser::kMaxFields];
         const int count = SplitFields(text(23), '|', parts, CStringParser::kMaxFields);
         m_CategoryList.resize(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
@@ -845,9 +854,11 @@ bool CPlannerAppointment::LoadFromRecordset(CADORecordset& rs)
     textCol("BillingInformation", m_BillingInformation);
     std::string categories;
     if (rs.GetFieldValue("CategoryList", categories)) {
-        std::string_view parts[CStringParser::kMaxFields];
+        FieldSpan parts[CStringParser::kMaxFields];
         const int count = SplitFields(categories, '|', parts, CStringParser::kMaxFields);
-        m_CategoryList.assign(parts, parts + count);
+        m_CategoryList.clear();
+        for (int i = 0; i < count; ++i)
+            m_CategoryList.emplace_back(parts[i].p, parts[i].n);
     }
     textCol("Companies", m_Companies);
     date("dateCreationTime", m_dateCreationTime);
