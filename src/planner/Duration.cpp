@@ -27,7 +27,9 @@ std::string DurationText(long long minutes, int maxParts)
     if (minutes < 0) {
         // LLONG_MIN has no magnitude; one minute less is indistinguishable in words.
         long long magnitude = minutes == LLONG_MIN ? LLONG_MAX : -minutes;
-        return "-" + DurationText(magnitude, maxParts);
+        std::string text(1, '-');
+        text += DurationText(magnitude, maxParts);
+        return text;
     }
     const long long weeks = minutes / 10080;
     const long long days = minutes % 10080 / 1440;
