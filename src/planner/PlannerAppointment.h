@@ -1,0 +1,146 @@
+#pragma once
+
+// An event of the planner: the calendar item plus what the page needs to
+// draw it, its events line and database row, and the queries the page, the
+// dialogs and the reminder watcher ask of it.
+
+#include "planner/AppointmentIterator.h"
+#include "planner/OutlookAppointment.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class CExtendedObArray;
+
+class CPlannerAppointment : public COutlookAppointment
+{
+public:
+    CPlannerAppointment();
+    CPlannerAppointment(const CPlannerAppointment&) = default;
+    CPlannerAppointment& operator=(const CPlannerAppointment&) = default;
+    ~CPlannerAppointment() override = default;
+
+    // --- records ---
+    bool ReadFromLine(const std::string& line, int formatVersion) override;
+    bool LoadFromRecordset(CADORecordset& rs) override;
+    // Appends the events line (always the current format); nothing for a
+    // deleted event or one whose start or end is not valid.
+    void WriteLine(std::string& out, int flag) const override;
+    bool SaveToRecordset(CADORecordset& rs) const override;
+    // Copies every field, run-time ones included.
+    CFileObject* Copy(const CFileObject* other) override;
+    // A copy that is not selected and has no place on the page.
+    CFileObject* Clone() const override;
+    // 0 when every stored field is equal, -1 otherwise.
+    int CompareValues(const CFileObject* other) const override;
+    void ResetFields() override;
+
+    // Editing an event's edges. With a shift, a recurring event's pattern
+    // start moves back by it and its length grows by it; keepLength moves a
+    // single event as a whole.
+    virtual void SetStart(const CPlannerTime& time, std::optional<CPlannerTimeSpan> shift = std::nullopt,
+                          bool keepLength = false);
+    virtual void SetEnd(const CPlannerTime& time, std::optional<CPlannerTimeSpan> length = std::nullopt);
+
+    // --- queries ---
+    bool IsSingleDay() const;
+    bool IsBlock() const;
+    CPlannerTimeSpan GetDuration() const;
+    CPlannerTime GetStartTime() const;
+    CPlannerTime GetOccurrenceEnd(std::optional<CPlannerTime> occurrenceStart = std::nullopt) const;
+    // Start of the first occurrence from `from` (default now) on; a single
+    // event's start. A zero (valid) value when there is none.
+    CPlannerTime GetNextStart(std::optional<CPlannerTime> from = std::nullopt) const;
+    CPlannerTime GetReminderTime(std::optional<CPlannerTime> from = std::nullopt) const;
+    // 0 none, 1 recurring, 2 reminder set, 3 both.
+    int GetFlags() const;
+    bool IsPublicHoliday() const;
+    // Index of the category (case-insensitive), or -1.
+    int FindCategory(const std::string& name) const;
+    bool IsMovable() const;
+    bool IsSelectedOn(const CPlannerTime& date, bool anyDate) const;
+    // "2 hours", "3 days overdue": how far the next start is from now.
+    std::string GetDueTimeText() const;
+    std::string GetDueTimeText(const CPlannerTime& now) const;
+
+    // --- mutators ---
+    bool AddCategory(const std::string& name);
+    // A new all-day event over the days from start to end (or start alone).
+    void InitRange(const CPlannerTime& start, std::optional<CPlannerTime> end = std::nullopt);
+    // Moves the event `span` earlier (a negative span moves it later).
+    void ShiftBy(const CPlannerTimeSpan& span);
+    void SetSelected(bool selected, const CPlannerTime& occurrenceDate = CPlannerTime());
+    bool IsSelected() const { return m_bSelected != 0; }
+    const CPlannerTime& GetSelectedOccurrence() const { return m_SelectedOccurrence; }
+    void ResetReminder();
+    void ResetReminder(const CPlannerTime& now);
+
+    void SetPosition(int x, int y)
+    {
+        m_iPosX = x;
+        m_iPosY = y;
+    }
+    int GetPositionX() const { return m_iPosX; }
+    int GetPositionY() const { return m_iPosY; }
+    void SetExtent(int cx, int cy)
+    {
+        m_iExtentX = cx;
+        m_iExtentY = cy;
+    }
+    int GetExtentX() const { return m_iExtentX; }
+    int GetExtentY() const { return m_iExtentY; }
+    void SetPlacementIndex(int i) { m_iPlacement = i; }
+    int GetPlacementIndex() const { return m_iPlacement; }
+
+    // --- occurrences (the stepping lives in AppointmentIterator.cpp) ---
+    // Positions the iterator's cursor and yields the first occurrence that
+    // touches its range.
+    bool FirstOccurrence(CAppointmentIterator& iter, CPlannerTime& start, CPlannerTime& end) const;
+    // The next occurrence; `start` holds the previous one's start on entry.
+    bool NextOccurrence(CAppointmentIterator& iter, CPlannerTime& start, CPlannerTime& end) const;
+
+    // --- comparisons and sorting ---
+    static int ComparePriority(const CPlannerAppointment* a, const CPlannerAppointment* b);
+    static int CompareNextStart(const CPlannerAppointment* a, const CPlannerAppointment* b);
+    static int CompareForCell(const CPlannerAppointment* a, const CPlannerAppointment* b);
+    // Shell sort by key 0 (Priority) or 1 (next start); null slots stay put.
+    static void SortEvents(std::vector<CPlannerAppointment*>& events, bool ascending, int key);
+    // The same on an owning array whose elements are events.
+    static void SortEvents(CExtendedObArray& events, bool ascending, int key);
+
+    // --- process-wide values ---
+    // The block size most recently chosen anywhere; new events take it.
+    static int GetLastBlockSize();
+    static void SetLastBlockSize(int size);
+    // The expanded icon folder; icon paths inside it are held as "$(IconDir)...".
+    static void SetIconFolder(const std::string& folder);
+    static std::string GetIconFolder();
+    // Replaces the first case-insensitive occurrence of the icon folder.
+    static void ContractIconName(std::string& iconName);
+
+    // A span in whole minutes, rounded half a second away from zero.
+    static long long SpanMinutes(const CPlannerTimeSpan& span);
+
+    // --- fields added to the calendar item ---
+    mutable int32_t m_iDayStep = 0; // run time: occurrence stepping counter
+    int32_t m_iPosX = 0;            // run time: last position on the page
+    int32_t m_iPosY = 0;
+    int32_t m_iExtentX = 0; // run time: last size on the page
+    int32_t m_iExtentY = 0;
+    int32_t m_bSelected = 0;   // run time
+    int32_t m_iPlacement = -1; // run time: kept for the page objects
+    std::string m_ShortText;
+    int32_t m_TextStyleSource = 0;
+    int32_t m_ImageStyleSource = 0;
+    std::string m_IconName;
+    int32_t m_DisplayAs = 0;
+    int32_t m_BlockSize = 0;
+    int32_t m_Style = 17;
+    int32_t m_Priority = -1;
+    int32_t m_ForceBlock = 0;
+    CPlannerTime m_SelectedOccurrence; // run time
+
+private:
+    void ClampPattern();
+};
