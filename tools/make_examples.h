@@ -456,14 +456,14 @@ inline std::vector<TemplateDef> Templates()
     };
 }
 
-// One entry of the "Template" section: name,"description",data file,config file.
-// The description is free text, so it is escaped and quoted like the other
-// free texts; the name is also the qualifier of the entry's sections, so it
-// holds neither a comma nor a dot.
+// One entry of the "Template" section: "name","description","data file",
+// "configuration file", each quoted; the description is free text and is
+// escaped like the other free texts. The name is also the qualifier of the
+// entry's sections, so it holds neither a comma nor a dot.
 inline std::string TemplateEntryLine(const TemplateDef& t)
 {
-    return StrFormat("%s,\"%s\",%s,%s", t.name.c_str(), EscapeText(t.description).c_str(), t.dataFile.c_str(),
-                     t.configFile.c_str()) +
+    return StrFormat("\"%s\",\"%s\",\"%s\",\"%s\"", t.name.c_str(), EscapeText(t.description).c_str(),
+                     t.dataFile.c_str(), t.configFile.c_str()) +
            "\r\n";
 }
 

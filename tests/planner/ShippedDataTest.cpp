@@ -122,7 +122,12 @@ private:
             Fault("a template entry has four fields", line);
             return false;
         }
-        m_templates.push_back({p.GetField(0), DecodeField(p.GetField(1), true, false), p.GetField(2), p.GetField(3)});
+        auto unquoted = [&p](int i) {
+            std::string s = p.GetField(i);
+            StripQuotes(s);
+            return s;
+        };
+        m_templates.push_back({unquoted(0), DecodeField(p.GetField(1), true, false), unquoted(2), unquoted(3)});
         return true;
     }
 };
