@@ -286,6 +286,10 @@ bool Find(CAppointmentIterator& iter, long from, CPlannerTime& start, CPlannerTi
             return true;
         }
         from = day + 1;
+        // An end past the last representable day only gets later: the
+        // occurrences until the range starts cannot touch it.
+        if (!e.IsValid() && s < iter.m_rangeStart)
+            from = std::max(from, iter.m_rangeStart.DayNumber() - 1);
     }
 }
 
