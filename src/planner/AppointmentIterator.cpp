@@ -215,7 +215,11 @@ void Prepare(const CPlannerAppointment& ev, CAppointmentIterator& iter)
     const int type = ev.m_RecurrenceType;
     if (type < 0 || type > 6 || type == 4)
         return;
-    if (!ev.m_PatternStartDate.IsValid() || !iter.m_rangeStart.IsValid() || !iter.m_rangeEnd.IsValid())
+    // GetParts also refuses a valid-status value outside the calendar (not a
+    // number, year above 9999).
+    int y, m, d, h, mi, s;
+    if (!iter.m_rangeStart.GetParts(y, m, d, h, mi, s) || !iter.m_rangeEnd.GetParts(y, m, d, h, mi, s) ||
+        !ev.m_PatternStartDate.GetParts(y, m, d, h, mi, s))
         return;
     if (ev.m_DayOfWeekMask < 0 || ev.m_DayOfWeekMask > 127)
         return;
@@ -241,14 +245,13 @@ void Prepare(const CPlannerAppointment& ev, CAppointmentIterator& iter)
         p.monthOfYear = ev.m_MonthOfYear;
     }
     if (ev.m_NoEndDate == 0) {
-        if (!ev.m_PatternEndDate.IsValid())
+        int ey, em, ed, eh, emi, es;
+        if (!ev.m_PatternEndDate.GetParts(ey, em, ed, eh, emi, es))
             return;
         p.bounded = true;
         p.patternEnd = ev.m_PatternEndDate;
         p.endInclusive = type >= 2;
     }
-    int y, m, d, h, mi, s;
-    ev.m_PatternStartDate.GetParts(y, m, d, h, mi, s);
     p.firstDay = ev.m_PatternStartDate.DayNumber();
     p.firstMonth = y * 12LL + (m - 1);
     p.startDayOfMonth = d;
