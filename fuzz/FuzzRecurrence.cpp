@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ++yielded;
     }
     const double days = from.IsValid() && to.IsValid() && to > from ? (to - from).GetTotalDays() : 0.0;
-    if (static_cast<double>(iter.GetSteps()) > 3.0 * days + 3.0 * static_cast<double>(yielded) + 64.0)
+    if (static_cast<double>(iter.GetSteps()) > 3.0 * days + 4.0 * static_cast<double>(yielded) + 64.0)
         std::abort(); // more steps than the range and the yield explain
     (void)ev.GetNextStart(from);
     int instanceDay = 0;

@@ -219,8 +219,8 @@ void Prepare(const CPlannerAppointment& ev, CAppointmentIterator& iter)
     // number, year above 9999).
     int y, m, d, h, mi, s;
     if (!iter.m_rangeStart.GetParts(y, m, d, h, mi, s) || !iter.m_rangeEnd.GetParts(y, m, d, h, mi, s) ||
-        !ev.m_PatternStartDate.GetParts(y, m, d, h, mi, s))
-        return;
+        !ev.m_PatternStartDate.GetParts(y, m, d, h, mi, s) || !(iter.m_rangeStart < iter.m_rangeEnd))
+        return; // an empty range has nothing to touch
     if (ev.m_DayOfWeekMask < 0 || ev.m_DayOfWeekMask > 127)
         return;
     p.type = type;
