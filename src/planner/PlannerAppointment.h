@@ -100,6 +100,33 @@ public:
     // The next occurrence; `start` holds the previous one's start on entry.
     bool NextOccurrence(CAppointmentIterator& iter, CPlannerTime& start, CPlannerTime& end) const;
 
+    // --- recurrence pattern (Recurrence.cpp) ---
+    // Days per period of the pattern: 1, 7, 31 or 365; 0 when not recurring.
+    int PeriodDays() const;
+    // Monthly or yearly by instance with an instance set.
+    bool IsNth() const;
+    // The day test: instance (when IsNth) and DayOfWeekMask.
+    bool MatchesDay(const CPlannerTime& date) const;
+    // Instance number of `date` within its month for DayOfWeekMask; -1 when
+    // it is not the Instance-th matching day. instanceDay receives the day
+    // of the month that is (0 when the month has none).
+    int InstanceOf(const CPlannerTime& date, int& instanceDay) const;
+    // Moves `date` forward (at most a week, using the day-step counter) to a
+    // matching day; returns whether it now matches.
+    bool StepToMatch(CPlannerTime& date) const;
+    // DayOfWeekMask as the word of the recurrence dialog's day list.
+    std::string DayWord() const;
+    // The reverse of DayWord for "day", "weekday", "weekend day" and the
+    // English day names; any other word leaves the mask as it is.
+    void SetFromDayWord(const std::string& word);
+    // DayOfWeekMask as English day names: " Monday, Wednesday, and Friday".
+    std::string DayListText() const;
+    // Position of DayOfWeekMask in the day list; -1 (and an assertion
+    // report) when the mask names no day.
+    int DayWordIndex() const;
+    // One sentence describing the pattern.
+    std::string RecurrenceToText() const;
+
     // --- comparisons and sorting ---
     static int ComparePriority(const CPlannerAppointment* a, const CPlannerAppointment* b);
     static int CompareNextStart(const CPlannerAppointment* a, const CPlannerAppointment* b);
