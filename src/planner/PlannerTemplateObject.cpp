@@ -29,7 +29,10 @@ CPlannerTemplateObject::CPlannerTemplateObject(CXSysVar* vars) : CFileObject("Te
         if (const CXSysVarObj* v = m_pVars->Find("DefaultConfigFile"))
             config = v->m_sValue;
     }
-    SetConfigFile(CStringParser(config).GetFileName());
+    if (m_pVars != nullptr)
+        SetConfigFile(Expand(config));
+    else
+        m_sConfigFile = CStringParser(config).ReplaceExtension(".tv");
 }
 
 std::string CPlannerTemplateObject::Expand(const std::string& path) const
@@ -116,11 +119,11 @@ void CPlannerTemplateObject::SetDataFile(const std::string& name)
 
 void CPlannerTemplateObject::SetConfigFile(const std::string& name)
 {
-    CStringParser parser(name);
-    std::string ext = parser.GetExtension();
+    std::string drive, folder, base, ext;
+    CStringParser(name).SplitPath(drive, folder, base, ext);
     if (ext.empty())
         ext = ".tv";
-    const std::string stored = std::string(kDataDirRef) + parser.GetFileName() + ext;
+    const std::string stored = std::string(kDataDirRef) + base + ext;
     if (m_pVars == nullptr) {
         m_sConfigFile = stored;
         return;
