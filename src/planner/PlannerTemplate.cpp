@@ -177,7 +177,11 @@ bool CPlannerTemplate::AddMasterCategory(const std::string& name, const std::str
 {
     if (name.empty() || FindMasterCategory(name) >= 0)
         return false;
-    auto* category = new CCategory(name, icon);
+    // Icons in the icon folder are held relative to it, as a read gives them.
+    const std::string stored = m_pSysVar != nullptr && m_pSysVar->Find("IconDir") != nullptr
+                                   ? m_pSysVar->Contract(icon, "IconDir")
+                                   : icon;
+    auto* category = new CCategory(name, stored);
     category->m_nStyle = -1;
     category->m_bShowOnKey = 1;
     m_MasterCategories.Add(category);
