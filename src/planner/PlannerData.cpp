@@ -379,8 +379,11 @@ void CPlannerData::CollectDue(const CExtendedObArray& events, std::vector<CPlann
 {
     std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
     const CPlannerTime today = now.DateOnly();
+    // The own list holds only events; any other list is checked element by
+    // element.
+    const bool own = &events == &m_Events;
     for (CExtendedObject* p : events) {
-        auto* ev = dynamic_cast<CPlannerAppointment*>(p);
+        auto* ev = own ? static_cast<CPlannerAppointment*>(p) : dynamic_cast<CPlannerAppointment*>(p);
         // A deleted event waits only for an undo; it reminds of nothing.
         if (ev == nullptr || ev->m_ReminderSet == 0 || ev->m_bDeleted != 0)
             continue;

@@ -533,8 +533,11 @@ void CPlannerProperties::ApplyActions()
 
 void CPlannerProperties::AddKnownLocation(const std::string& text)
 {
-    if (text.empty())
+    // Events read in a row often share their place: the last one is
+    // checked first, without building a key.
+    if (text.empty() || text == m_sLastKnownLocation)
         return;
+    m_sLastKnownLocation = text;
     if (!m_KnownLocationKeys.insert(ToLowerAscii(text)).second)
         return;
     auto* record = new CFileObject();
@@ -556,4 +559,5 @@ void CPlannerProperties::ClearKnownLocations()
 {
     m_KnownLocations.RemoveAll(true);
     m_KnownLocationKeys.clear();
+    m_sLastKnownLocation.clear();
 }

@@ -105,4 +105,5 @@ private:
     CPlannerData* m_pPlannerData = nullptr;
     CTypedPtrArray<CFileObject> m_KnownLocations;
     std::unordered_set<std::string> m_KnownLocationKeys; // lower-case
+    std::string m_sLastKnownLocation;
 };
