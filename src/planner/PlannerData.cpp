@@ -7,6 +7,7 @@
 #include "foundation/StringParser.h"
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 
@@ -90,6 +91,10 @@ bool CPlannerData::Load(const std::string& path)
     const std::string expanded = ExpandPath(path);
     if (expanded.empty() || !FileExists(expanded))
         return true;
+    // A device or folder named as the events file is not read: it could
+    // never end or is no file at all.
+    if (!S_ISREG(GetAttributes(expanded)))
+        return false;
     return Read(expanded);
 }
 
