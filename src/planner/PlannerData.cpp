@@ -74,6 +74,9 @@ CPlannerData::~CPlannerData()
     // The worker calls back into this object: it must be gone before any
     // member is.
     m_Worker.Stop();
+    // The configuration must not reach for events that are gone.
+    if (m_pOwner != nullptr && m_pOwner->GetPlannerData() == this)
+        m_pOwner->SetPlannerData(nullptr);
     std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
     m_Reminders.clear();
 }

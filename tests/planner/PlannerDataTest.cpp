@@ -122,6 +122,9 @@ TEST_F(EventsData, LoadOddFiles)
     data.AddEvent(Event("Old", CPlannerTime(2026, 1, 1)));
     EXPECT_TRUE(data.Load(dir + "/missing.dat"));
     EXPECT_EQ(data.EventCount(), 0);
+    // A device is no events file, and reading one might never end.
+    EXPECT_FALSE(data.Load("/dev/zero"));
+    EXPECT_FALSE(data.Load(dir));
 
     // Lines outside the events sections are reported once each and skipped.
     CPlannerData one;
