@@ -1,6 +1,7 @@
 #include "foundation/TextCodec.h"
 
 #include <cstdint>
+#include <cstring>
 
 bool IsValidUtf8(const std::string& text)
 {
@@ -8,6 +9,16 @@ bool IsValidUtf8(const std::string& text)
     const size_t n = text.size();
     size_t i = 0;
     while (i < n) {
+        // Plain ASCII, eight bytes at a time: most lines are nothing else.
+        while (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if ((word & 0x8080808080808080ull) != 0)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
         unsigned char c = s[i];
         if (c < 0x80) {
             ++i;

@@ -170,4 +170,11 @@ public:
 
 private:
     void ClampPattern();
+
+public:
+    // --- the event that stands for a public holiday (PublicHoliday.cpp) ---
+    // An all-day event on the holiday's date (to 23:59:59) with the
+    // holiday's name as Subject, its country as Location and the single
+    // category "Public Holidays".
+    explicit CPlannerAppointment(const class CPublicHoliday& holiday);
 };

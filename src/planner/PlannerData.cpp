@@ -1,0 +1,505 @@
+#include "planner/PlannerData.h"
+
+#include "planner/PlannerProperties.h"
+
+#include "foundation/Assert.h"
+#include "foundation/Log.h"
+#include "foundation/StringParser.h"
+
+#include <cmath>
+#include <sys/stat.h>
+
+namespace {
+
+// The consistency report for a record line outside the events sections
+// names this condition.
+constexpr bool FALSE = false;
+
+long long WholeSeconds(const CPlannerTime& t)
+{
+    return std::llround(static_cast<double>(t) * 86400.0);
+}
+
+bool SameStart(const CPlannerTime& a, const CPlannerTime& b)
+{
+    if (a.GetStatus() != b.GetStatus())
+        return false;
+    return !a.IsValid() || WholeSeconds(a) == WholeSeconds(b);
+}
+
+bool HasAnyCategory(const CPlannerAppointment& ev, const std::vector<std::string>& names)
+{
+    for (const std::string& c : ev.m_CategoryList)
+        for (const std::string& n : names)
+            if (c == n)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// --- CBackgroundThread ---
+
+CBackgroundThread::CBackgroundThread(CPlannerData* data) : CXThread("ImportOutlook", -1), m_pData(data) {}
+
+CBackgroundThread::~CBackgroundThread()
+{
+    Stop();
+}
+
+bool CBackgroundThread::OnInit()
+{
+    if (!CXThread::OnInit())
+        return false;
+    m_iCheckSlot = AddTimer(kCheckPeriodMs);
+    return m_iCheckSlot >= 0;
+}
+
+void CBackgroundThread::OnTimer(int slot, int parameter)
+{
+    (void)parameter;
+    if (slot == m_iCheckSlot && m_pData != nullptr)
+        m_pData->CheckDate();
+}
+
+// --- CPlannerData ---
+
+CPlannerData::CPlannerData() : m_Worker(this)
+{
+    m_sTableName = "Events";
+}
+
+CPlannerData::~CPlannerData()
+{
+    // The worker calls back into this object: it must be gone before any
+    // member is.
+    m_Worker.Stop();
+    // The configuration must not reach for events that are gone.
+    if (m_pOwner != nullptr && m_pOwner->GetPlannerData() == this)
+        m_pOwner->SetPlannerData(nullptr);
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    m_Reminders.clear();
+}
+
+std::string CPlannerData::ExpandPath(const std::string& path) const
+{
+    return m_pOwner != nullptr ? m_pOwner->ExpandPath(path) : path;
+}
+
+bool CPlannerData::Load(const std::string& path)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    DeleteAllEventsLocked();
+    m_PublicHolidays.RemoveAll(true);
+    const std::string expanded = ExpandPath(path);
+    if (expanded.empty() || !FileExists(expanded))
+        return true;
+    // A device or folder named as the events file is not read: it could
+    // never end or is no file at all.
+    if (!S_ISREG(GetAttributes(expanded)))
+        return false;
+    return Read(expanded);
+}
+
+bool CPlannerData::BeginRead(const std::string& path)
+{
+    (void)path;
+    m_nFormat = -1;
+    m_nSection = -1;
+    m_sSectionQualifier.clear();
+    return true;
+}
+
+bool CPlannerData::EndRead()
+{
+    RebuildReminders();
+    return true;
+}
+
+bool CPlannerData::ProcessRecord(const std::string& line)
+{
+    return ReadRecord(m_nSection, m_nFormat, line);
+}
+
+bool CPlannerData::ReadRecord(int section, int format, const std::string& line)
+{
+    if (section == SECTION_DATA) {
+        auto* ev = new CPlannerAppointment();
+        if (!ev->ReadFromLine(line, format)) {
+            delete ev;
+            return false;
+        }
+        std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+        m_Events.Add(ev);
+        if (m_pOwner != nullptr)
+            m_pOwner->AddKnownLocation(ev->m_Location);
+        return true;
+    }
+    if (section == SECTION_PUBLIC_HOLIDAYS) {
+        auto* holiday = new CPublicHoliday();
+        if (!holiday->ReadFromLine(line, format)) {
+            delete holiday;
+            return false;
+        }
+        std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+        m_PublicHolidays.Add(holiday);
+        return true;
+    }
+    TV_ASSERT(FALSE);
+    return false;
+}
+
+bool CPlannerData::Save(const std::string& path)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    std::string target = path;
+    if (target.empty()) {
+        if (m_pOwner == nullptr)
+            return false;
+        target = m_pOwner->GetEventsFile();
+    } else {
+        target = ExpandPath(target);
+    }
+    if (target.empty())
+        return false;
+    return SaveSections(target, [this](CPlannerFileWriter& writer) {
+        writer.WriteSection(SectionName(SECTION_DATA), 0, m_Events);
+        // Holidays read with the events go back where they came from.
+        if (!m_PublicHolidays.IsEmpty())
+            writer.WriteSection(SectionName(SECTION_PUBLIC_HOLIDAYS), 0, m_PublicHolidays);
+        return !writer.Failed();
+    });
+}
+
+void CPlannerData::DeleteAllEventsLocked()
+{
+    m_Reminders.clear();
+    m_Events.RemoveAll(true);
+}
+
+void CPlannerData::Clear()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    if (!m_Reminders.empty())
+        m_bRemindersChanged = 1;
+    DeleteAllEventsLocked();
+    m_PublicHolidays.RemoveAll(true);
+}
+
+void CPlannerData::ClearAllEvents()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    for (CPlannerAppointment* ev : m_Events)
+        if (ev != nullptr) {
+            ev->m_bDeleted = 1;
+            m_Cleared.Add(ev);
+        }
+    m_Events.RemoveAll(false);
+    if (!m_Reminders.empty())
+        m_bRemindersChanged = 1;
+    m_Reminders.clear();
+}
+
+void CPlannerData::ReleaseClearedEvents()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    m_Cleared.RemoveAll(true);
+}
+
+int CPlannerData::EventCount() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    return m_Events.GetSize();
+}
+
+CPlannerAppointment* CPlannerData::GetEvent(int i) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    if (i < 0 || i >= m_Events.GetSize())
+        return nullptr;
+    return m_Events.GetAt(i);
+}
+
+void CPlannerData::AddEvent(CPlannerAppointment* event)
+{
+    if (event == nullptr)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    m_Events.Add(event);
+}
+
+bool CPlannerData::DeleteEvent(CPlannerAppointment* event)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    for (int i = m_Events.GetSize() - 1; i >= 0; --i) {
+        if (m_Events.GetAt(i) != event)
+            continue;
+        event->m_bDeleted = 1;
+        if (event->m_ReminderSet != 0)
+            RebuildReminders();
+        return true;
+    }
+    return false;
+}
+
+bool CPlannerData::InsertRecord(CFileObject* record)
+{
+    auto* ev = dynamic_cast<CPlannerAppointment*>(record);
+    if (ev == nullptr)
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    // Undoing a deletion brings back the event that is still in the list
+    // rather than listing it twice.
+    if (m_Events.Find(ev) >= 0)
+        ev->m_bDeleted = 0;
+    else
+        m_Events.Add(ev);
+    if (ev->m_ReminderSet != 0)
+        RebuildReminders();
+    return true;
+}
+
+bool CPlannerData::RemoveRecord(CFileObject* record)
+{
+    auto* ev = dynamic_cast<CPlannerAppointment*>(record);
+    return ev != nullptr && DeleteEvent(ev);
+}
+
+CPlannerAppointment* CPlannerData::FindDuplicate(const CPlannerAppointment* event) const
+{
+    if (event == nullptr)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    const CPlannerTime start = event->GetStartTime();
+    for (CPlannerAppointment* ev : m_Events) {
+        if (ev == nullptr || ev == event)
+            continue;
+        if (ev->m_Subject == event->m_Subject && ev->m_bDeleted == event->m_bDeleted &&
+            SameStart(ev->GetStartTime(), start))
+            return ev;
+    }
+    return nullptr;
+}
+
+void CPlannerData::MergeEvents(CExtendedObArray& list)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    for (CExtendedObject* p : list) {
+        auto* ev = dynamic_cast<CPlannerAppointment*>(p);
+        if (ev == nullptr) {
+            delete p;
+            continue;
+        }
+        if (FindDuplicate(ev) != nullptr)
+            m_SetAside.Add(ev);
+        else
+            m_Events.Add(ev);
+    }
+    list.RemoveAll(false);
+}
+
+void CPlannerData::TakeEventsFrom(CPlannerData& other)
+{
+    if (&other == this)
+        return;
+    std::scoped_lock lock(m_EventsLock, other.m_EventsLock);
+    Clear();
+    for (CPlannerAppointment* ev : other.m_Events)
+        if (ev != nullptr)
+            m_Events.Add(ev);
+    other.m_Events.RemoveAll(false);
+    other.m_Reminders.clear();
+}
+
+bool CPlannerData::AddHolidayEvents(const CTypedPtrArray<CPublicHoliday>& holidays, const std::string& country)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    bool added = false;
+    for (const CPublicHoliday* holiday : holidays) {
+        if (holiday == nullptr || holiday->m_sCountry != country)
+            continue;
+        auto* ev = new CPlannerAppointment(*holiday);
+        if (CPlannerAppointment* existing = FindDuplicate(ev)) {
+            for (const std::string& c : ev->m_CategoryList)
+                existing->AddCategory(c);
+            delete ev;
+            continue;
+        }
+        m_Events.Add(ev);
+        added = true;
+    }
+    return added;
+}
+
+void CPlannerData::RenameCategoryInEvents(const std::string& newName, const std::string& oldName)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    for (CPlannerAppointment* ev : m_Events) {
+        if (ev == nullptr)
+            continue;
+        for (std::string& c : ev->m_CategoryList)
+            if (EqualsNoCase(c, oldName))
+                c = newName;
+    }
+}
+
+int CPlannerData::Purge(const std::vector<std::string>& names)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    int moved = 0;
+    for (int i = m_Events.GetSize() - 1; i >= 0; --i) {
+        CPlannerAppointment* ev = m_Events.GetAt(i);
+        if (ev == nullptr || !HasAnyCategory(*ev, names))
+            continue;
+        m_Events.RemoveAt(i);
+        m_SetAside.Add(ev);
+        ++moved;
+    }
+    if (moved > 0)
+        RebuildReminders();
+    return moved;
+}
+
+int CPlannerData::ResetReminders()
+{
+    return ResetReminders(CPlannerTime::GetCurrentTime());
+}
+
+int CPlannerData::ResetReminders(const CPlannerTime& now)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    int count = 0;
+    for (CPlannerAppointment* ev : m_Events)
+        if (ev != nullptr && ev->m_ReminderSet != 0) {
+            ev->ResetReminder(now);
+            ++count;
+        }
+    return count;
+}
+
+void CPlannerData::CollectDue(const CExtendedObArray& events, std::vector<CPlannerAppointment*>& out)
+{
+    CollectDue(events, out, CPlannerTime::GetCurrentTime());
+}
+
+void CPlannerData::CollectDue(const CExtendedObArray& events, std::vector<CPlannerAppointment*>& out,
+                              const CPlannerTime& now)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    const CPlannerTime today = now.DateOnly();
+    // The own list holds only events; any other list is checked element by
+    // element.
+    const bool own = &events == &m_Events;
+    for (CExtendedObject* p : events) {
+        auto* ev = own ? static_cast<CPlannerAppointment*>(p) : dynamic_cast<CPlannerAppointment*>(p);
+        // A deleted event waits only for an undo; it reminds of nothing.
+        if (ev == nullptr || ev->m_ReminderSet == 0 || ev->m_bDeleted != 0)
+            continue;
+        if (now < ev->m_ReminderDismissedUntil)
+            continue;
+        const CPlannerTime t = ev->GetReminderTime(now);
+        if (!t.IsValid())
+            continue;
+        const bool due = ev->m_IsAllDayEvent != 0 ? t <= today : t < now;
+        if (due)
+            out.push_back(ev);
+    }
+    CPlannerAppointment::SortEvents(out, true, 1);
+}
+
+void CPlannerData::RebuildReminders()
+{
+    RebuildReminders(CPlannerTime::GetCurrentTime());
+}
+
+void CPlannerData::RebuildReminders(const CPlannerTime& now)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    std::vector<CPlannerAppointment*> due;
+    CollectDue(m_Events, due, now);
+    if (due.size() != m_Reminders.size()) {
+        m_Reminders.clear();
+        m_bRemindersChanged = 1;
+    }
+    for (size_t i = 0; i < due.size(); ++i) {
+        if (i < m_Reminders.size() && m_Reminders[i] == due[i])
+            continue;
+        m_bRemindersChanged = 1;
+        if (i >= m_Reminders.size())
+            m_Reminders.resize(i + 1, nullptr);
+        m_Reminders[i] = due[i];
+    }
+}
+
+bool CPlannerData::RemindersEnabled() const
+{
+    return m_pOwner == nullptr || m_pOwner->m_bRemindersEnabled.load() != 0;
+}
+
+int CPlannerData::DueCount() const
+{
+    if (!RemindersEnabled())
+        return 0;
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    return static_cast<int>(m_Reminders.size());
+}
+
+std::vector<CPlannerAppointment*> CPlannerData::GetDueList() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    return m_Reminders;
+}
+
+void CPlannerData::CheckDate()
+{
+    CheckDate(CPlannerTime::GetCurrentTime());
+}
+
+void CPlannerData::CheckDate(const CPlannerTime& now)
+{
+    if (RemindersEnabled())
+        RebuildReminders(now);
+    const int day = now.IsValid() ? now.GetDayOfWeek() : -1;
+    if (m_iCurrentDay.exchange(day) != day)
+        m_bDayChanged = 1;
+}
+
+bool CPlannerData::TakeDayChanged()
+{
+    return m_bDayChanged.exchange(0) != 0;
+}
+
+void CPlannerData::FinishImport(CExtendedObArray& imported, int mode)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    if (m_pOwner != nullptr && m_pOwner->FindMasterCategory("Outlook") < 0)
+        m_pOwner->AddMasterCategory("Outlook", std::string());
+    if (mode == 1) {
+        MergeEvents(imported);
+    } else if (mode == 0) {
+        DeleteAllEventsLocked();
+        for (CExtendedObject* p : imported) {
+            if (auto* ev = dynamic_cast<CPlannerAppointment*>(p))
+                m_Events.Add(ev);
+            else
+                delete p;
+        }
+        imported.RemoveAll(false);
+    }
+    RebuildReminders();
+}
+
+bool CPlannerData::StartWorker()
+{
+    return m_Worker.Start();
+}
+
+void CPlannerData::StopWorker()
+{
+    m_Worker.Stop();
+}
+
+bool CPlannerData::IsWorkerRunning() const
+{
+    return m_Worker.IsRunning();
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+// The events of a planner and the public holidays read with them: reading
+// and writing the events file, the list operations every other part uses,
+// the due reminders, and the worker thread that checks them once a minute.
+//
+// The events lock is a recursive mutex: operations that hold it call others
+// that take it again (DeleteEvent rebuilds the due list, a read inserts each
+// event under it while Load already holds it). Rules: every change to the
+// event list, to an event's reminder fields or to the due list happens under
+// it; callers that walk the events (the page, the reminders window) hold it
+// for the whole walk (GetLock()); nothing that may block on another thread
+// runs while it is held.
+
+#include "foundation/PlannerTime.h"
+#include "foundation/XThread.h"
+#include "planner/PlannerAppointment.h"
+#include "planner/PlannerFile.h"
+#include "planner/PublicHoliday.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CPlannerData;
+class CPlannerProperties;
+
+// The events data's worker, "ImportOutlook": runs the minute check.
+class CBackgroundThread : public CXThread
+{
+public:
+    static constexpr int kCheckPeriodMs = 60000;
+
+    explicit CBackgroundThread(CPlannerData* data);
+    ~CBackgroundThread() override;
+
+    // Adds the 60000 ms timer after the built-in events.
+    bool OnInit() override;
+    // The check timer's slot calls CheckDate() of the events data.
+    void OnTimer(int slot, int parameter) override;
+
+private:
+    CPlannerData* m_pData;
+    std::atomic<int> m_iCheckSlot {-1};
+};
+
+class CPlannerData : public CPlannerFile
+{
+public:
+    CPlannerData();
+    ~CPlannerData() override;
+    CPlannerData(const CPlannerData&) = delete;
+    CPlannerData& operator=(const CPlannerData&) = delete;
+
+    // --- the configuration this data belongs to (not owned; may be null)
+    void SetOwner(CPlannerProperties* owner) { m_pOwner = owner; }
+    CPlannerProperties* GetOwner() const { return m_pOwner; }
+
+    // --- files
+    // Deletes all events and public holidays, then reads the file at the
+    // expanded path. A missing file is an empty planner (true).
+    bool Load(const std::string& path);
+    // Writes "$Format=1", the "Data" section (deleted and undated events
+    // write nothing) and, when there are any, the public holidays. Empty
+    // path: the owner's events file. False when there is nowhere to write or
+    // writing fails; the old file is then untouched.
+    bool Save(const std::string& path = std::string());
+    // One record line of a section, as the events file reader and the
+    // configuration reader (for a combined planner) hand it over. A line
+    // outside "Data" and "Public Holidays" raises the consistency report.
+    bool ReadRecord(int section, int format, const std::string& line);
+
+    // --- the lists
+    // Deletes all events and public holidays, empties the due list.
+    void Clear();
+    // Marks every event deleted and empties the list. The event objects live
+    // on (an undo history may still point at them) until
+    // ReleaseClearedEvents() or the destruction of this object.
+    void ClearAllEvents();
+    void ReleaseClearedEvents();
+    int EventCount() const;
+    CPlannerAppointment* GetEvent(int i) const;
+    // Appends an event (owned from now on).
+    void AddEvent(CPlannerAppointment* event);
+    // Marks the event deleted (found by identity, from the end); rebuilds the
+    // due list when it had a reminder. False when it is not in the list.
+    bool DeleteEvent(CPlannerAppointment* event);
+    // The first event with the same Subject (case-sensitive), the same deleted
+    // mark and the same start to the second; null when none.
+    CPlannerAppointment* FindDuplicate(const CPlannerAppointment* event) const;
+    // Moves every event of list here, or to the set-aside events when it
+    // duplicates one already here; list ends empty.
+    void MergeEvents(CExtendedObArray& list);
+    // Clear(), then takes all of other's events.
+    void TakeEventsFrom(CPlannerData& other);
+    // Adds an event per holiday of the country (case-sensitive); a holiday
+    // that is already an event only gives that event its categories. True
+    // when any event was appended.
+    bool AddHolidayEvents(const CTypedPtrArray<CPublicHoliday>& holidays, const std::string& country);
+    // Categories equal to oldName (any letter case) become newName.
+    void RenameCategoryInEvents(const std::string& newName, const std::string& oldName);
+    // Moves every event with one of the categories (case-sensitive) to the
+    // set-aside events; returns how many.
+    int Purge(const std::vector<std::string>& names);
+
+    // --- undo hooks
+    // Appends the event, or clears the deleted mark of one still in the list.
+    bool InsertRecord(CFileObject* record) override;
+    bool RemoveRecord(CFileObject* record) override;
+
+    // --- reminders
+    // Resets the reminder of every event that has one; returns how many.
+    int ResetReminders();
+    int ResetReminders(const CPlannerTime& now);
+    // Rebuilds the due list; sets the changed flag when its content differs.
+    void RebuildReminders();
+    void RebuildReminders(const CPlannerTime& now);
+    // The due events of events at now, sorted by next start.
+    void CollectDue(const CExtendedObArray& events, std::vector<CPlannerAppointment*>& out);
+    void CollectDue(const CExtendedObArray& events, std::vector<CPlannerAppointment*>& out,
+                    const CPlannerTime& now);
+    // The due list's size while reminders are enabled, else 0.
+    int DueCount() const;
+    // A copy of the due list (taken under the lock).
+    std::vector<CPlannerAppointment*> GetDueList() const;
+    // The minute check: rebuilds the due list when reminders are enabled,
+    // then notes a change of the day of the week.
+    void CheckDate();
+    void CheckDate(const CPlannerTime& now);
+    // Returns the day-changed flag and clears it.
+    bool TakeDayChanged();
+    bool RemindersChanged() const { return m_bRemindersChanged.load() != 0; }
+    void ClearRemindersChanged() { m_bRemindersChanged = 0; }
+    int GetCurrentDayOfWeek() const { return m_iCurrentDay.load(); }
+    bool RemindersEnabled() const;
+
+    // --- import
+    // Adds the master category "Outlook" to the owner; mode 1 merges the
+    // imported events, mode 0 replaces all events by them, other modes change
+    // nothing; then rebuilds the due list.
+    void FinishImport(CExtendedObArray& imported, int mode);
+
+    // --- the worker ("ImportOutlook"); stopped by the destructor at the latest
+    bool StartWorker();
+    void StopWorker();
+    bool IsWorkerRunning() const;
+
+    std::recursive_mutex& GetLock() const { return m_EventsLock; }
+
+    // --- reading hooks
+    bool BeginRead(const std::string& path) override;
+    bool EndRead() override;
+    bool ProcessRecord(const std::string& line) override;
+
+    CTypedPtrArray<CPlannerAppointment> m_Events;
+    CTypedPtrArray<CPlannerAppointment> m_SetAside;
+    CTypedPtrArray<CPublicHoliday> m_PublicHolidays;
+    CTypedPtrArray<CPlannerAppointment> m_ImportList;
+    std::atomic<int32_t> m_iImportMode {0};
+    std::atomic<int32_t> m_iImportBusy {0};
+    std::atomic<int32_t> m_iImportDone {0};
+
+private:
+    std::string ExpandPath(const std::string& path) const;
+    void DeleteAllEventsLocked();
+
+    mutable std::recursive_mutex m_EventsLock;
+    std::vector<CPlannerAppointment*> m_Reminders;
+    std::atomic<int32_t> m_bRemindersChanged {0};
+    std::atomic<int32_t> m_iCurrentDay {-1};
+    std::atomic<int32_t> m_bDayChanged {0};
+    CTypedPtrArray<CPlannerAppointment> m_Cleared;
+    CPlannerProperties* m_pOwner = nullptr;
+    CBackgroundThread m_Worker;
+};

@@ -1,0 +1,109 @@
+#pragma once
+
+// The opened planner: the configuration lists plus the link to its events,
+// where those are stored, the current view, the known locations, and the
+// operations that open, save, export, import, merge and maintain planners.
+
+#include "planner/PlannerTemplate.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+class CPlannerData;
+
+class CPlannerProperties : public CPlannerTemplate
+{
+public:
+    CPlannerProperties();
+    ~CPlannerProperties() override;
+
+    // --- the events (not owned); the data is pointed back at this planner
+    void SetPlannerData(CPlannerData* data);
+    CPlannerData* GetPlannerData() const { return m_pPlannerData; }
+
+    // --- records by index: the fallback record out of range
+    CPlannerSet* GetView(int lIndex) const override;
+    CPlannerTheme* GetTheme(int lIndex) const override;
+    CPlannerLayout* GetLayout(int lIndex) const override;
+    CPlannerProfile* GetLayerSet(int lIndex) const override;
+
+    // --- files
+    // Opens a planner: a ".mdb" path through LoadDatabase, any other path as a
+    // configuration file. False, with nothing changed, for a file that cannot
+    // be opened or holds no "$Format" or "$Section" line.
+    bool Read(const std::string& path) override;
+    // ".ini": Read. ".dat": the events alone. Other: with replace, Read;
+    // otherwise the planner at path is merged in (events matching one here
+    // are set aside).
+    bool OpenFile(const std::string& path, bool replace);
+    // Writes the configuration (path empty: this planner's own file); see
+    // the .cpp for the order. With neither combined file nor includeEvents
+    // the events file is saved afterwards.
+    bool SaveConfig(const std::string& path = std::string(), bool includeEvents = false);
+    // ".ini": SaveConfig. ".dat": the events alone. Other: with whole,
+    // SaveConfig; otherwise an export of the current view.
+    bool SaveAs(const std::string& path, bool whole);
+
+    void SetConfigPath(const std::string& path);
+    std::string GetConfigPath() const;
+    const std::string& GetStoredConfigPath() const { return m_sConfigFile; }
+    // Stores the path (with "$(DataDir)" where it lies in the data folder).
+    void SetEventsFile(const std::string& path) override;
+    // The same; true when the expanded path differs from the previous one.
+    bool ChangeEventsFile(const std::string& path);
+    std::string GetEventsFile() const;
+    const std::string& GetStoredEventsFile() const { return m_sEventsFile; }
+    bool HasEventsFile() const override { return !m_sEventsFile.empty(); }
+
+    // --- database planners (PlannerDatabase.cpp)
+    virtual bool LoadDatabase(const std::string& path);
+    virtual bool SaveDatabase(const std::string& path);
+    // The modification counter; -1 when this planner is not a database.
+    virtual long GetModCount(bool increment);
+    static bool NeedsNewDatabase(const std::string& path);
+    static bool IsDatabasePath(const std::string& path);
+
+    // --- whole planners
+    // Takes copies of every list of other (marking changed rows), its action
+    // lines and its file settings; the events link stays.
+    void Assign(const CPlannerProperties& other);
+    // Copies in every record of other whose name is new here; true when any.
+    bool Merge(const CPlannerProperties& other);
+    // A new planner from the template's selected entry (entry 0 when that is
+    // not valid).
+    void NewFromTemplate(const CPlannerTemplate& source, bool combined);
+    // Runs and empties the action queue.
+    void ApplyActions();
+
+    // --- known locations
+    void AddKnownLocation(const std::string& text);
+    void GetKnownLocations(CExtendedObArray& out) const;
+    const CTypedPtrArray<CFileObject>& KnownLocations() const { return m_KnownLocations; }
+
+    // --- reading
+    bool BeginRead(const std::string& path) override;
+    bool EndRead() override;
+    bool ProcessRecord(const std::string& line) override;
+
+    std::string m_sEventsFile;
+    std::string m_sConfigFile;
+    int32_t m_bCombinedFile = 0;
+    std::atomic<int32_t> m_bRemindersEnabled {1};
+    int32_t m_bExportMode = 0;
+    int32_t m_bViewsChanged = 0;
+    std::atomic<int32_t> m_bStopLoading {0};
+    long m_lModCount = -1;
+
+private:
+    bool ReadMainLine(const std::string& line);
+    bool WriteConfig(const std::string& target, bool includeEvents);
+    void ClearKnownLocations();
+
+    CPlannerData* m_pPlannerData = nullptr;
+    CTypedPtrArray<CFileObject> m_KnownLocations;
+    std::unordered_set<std::string> m_KnownLocationKeys; // lower-case
+    std::string m_sLastKnownLocation;
+};

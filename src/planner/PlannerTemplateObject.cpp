@@ -1,0 +1,144 @@
+#include "planner/PlannerTemplateObject.h"
+
+#include "foundation/StringParser.h"
+#include "foundation/XFile.h"
+#include "foundation/XSysVar.h"
+
+#include <cctype>
+
+namespace {
+
+constexpr const char* kDataDirRef = "$(DataDir)";
+
+std::string QuotedField(const CStringParser& parser, int i)
+{
+    std::string s = parser.GetField(i);
+    StripQuotes(s);
+    return s;
+}
+
+} // namespace
+
+CPlannerTemplateObject::CPlannerTemplateObject(CXSysVar* vars) : CFileObject("Template"), m_pVars(vars)
+{
+    m_sDataFile = "$(DataDir)PlannerEvents.dat";
+    std::string config = "$(DataDir)Tavora.tv";
+    if (m_pVars != nullptr) {
+        if (const CXSysVarObj* v = m_pVars->Find("DefaultDataFile"))
+            m_sDataFile = v->m_sValue;
+        if (const CXSysVarObj* v = m_pVars->Find("DefaultConfigFile"))
+            config = v->m_sValue;
+    }
+    if (m_pVars != nullptr)
+        SetConfigFile(Expand(config));
+    else
+        m_sConfigFile = CStringParser(config).ReplaceExtension(".tv");
+}
+
+std::string CPlannerTemplateObject::Expand(const std::string& path) const
+{
+    return m_pVars != nullptr ? m_pVars->Expand(path, true) : path;
+}
+
+std::string CPlannerTemplateObject::Contract(const std::string& path) const
+{
+    return m_pVars != nullptr ? m_pVars->Contract(path, "DataDir") : path;
+}
+
+bool CPlannerTemplateObject::ReadFromLine(const std::string& line, int formatVersion)
+{
+    (void)formatVersion;
+    CStringParser parser(line);
+    const int count = parser.Split(",");
+    const std::string name = QuotedField(parser, 0);
+    if (count < 1 || name.empty())
+        return false;
+    m_sName = name;
+    if (count > 1)
+        m_sDescription = DecodeField(parser.GetField(1), true, true);
+    if (count > 2)
+        m_sDataFile = QuotedField(parser, 2);
+    if (count > 3)
+        m_sConfigFile = QuotedField(parser, 3);
+    return true;
+}
+
+void CPlannerTemplateObject::WriteLine(std::string& out, int flag) const
+{
+    (void)flag;
+    out += '"';
+    out += m_sName;
+    out += "\",\"";
+    out += EscapeText(m_sDescription);
+    out += "\",\"";
+    out += m_sDataFile;
+    out += "\",\"";
+    out += m_sConfigFile;
+    out += '"';
+    out += kPlannerLineEnd;
+}
+
+CFileObject* CPlannerTemplateObject::Copy(const CFileObject* other)
+{
+    if (const auto* o = dynamic_cast<const CPlannerTemplateObject*>(other)) {
+        if (o != this)
+            *this = *o;
+    } else if (other != nullptr) {
+        CopyBase(other);
+    }
+    return this;
+}
+
+CFileObject* CPlannerTemplateObject::Clone() const
+{
+    return new CPlannerTemplateObject(*this);
+}
+
+int CPlannerTemplateObject::CompareValues(const CFileObject* other) const
+{
+    if (CFileObject::CompareValues(other) != 0)
+        return -1;
+    const auto* o = dynamic_cast<const CPlannerTemplateObject*>(other);
+    if (o == nullptr || m_sDescription != o->m_sDescription || m_sDataFile != o->m_sDataFile ||
+        m_sConfigFile != o->m_sConfigFile)
+        return -1;
+    return 0;
+}
+
+void CPlannerTemplateObject::SetDataFile(const std::string& name)
+{
+    CStringParser parser(name);
+    std::string path = name;
+    if (parser.GetExtension().empty())
+        path += ".dat";
+    if (parser.GetFolder().empty())
+        m_sDataFile = kDataDirRef + path;
+    else
+        m_sDataFile = Contract(path);
+}
+
+void CPlannerTemplateObject::SetConfigFile(const std::string& name)
+{
+    std::string drive, folder, base, ext;
+    CStringParser(name).SplitPath(drive, folder, base, ext);
+    if (ext.empty())
+        ext = ".tv";
+    const std::string stored = std::string(kDataDirRef) + base + ext;
+    if (m_pVars == nullptr) {
+        m_sConfigFile = stored;
+        return;
+    }
+    m_sConfigFile = Contract(MakeUniqueFileName(Expand(stored)));
+}
+
+std::string CPlannerTemplateObject::MakeUniqueFileName(const std::string& path)
+{
+    std::string result = path;
+    const std::string ext = CStringParser(path).GetExtension();
+    std::string stem = path.substr(0, path.size() - ext.size());
+    while (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem.back())))
+        stem.pop_back();
+    for (int n = 1; n <= 999 && CXFile::FileExists(result); ++n)
+        result = stem + std::to_string(n) + ext;
+    return result;
+}

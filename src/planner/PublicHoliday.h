@@ -1,0 +1,34 @@
+#pragma once
+
+// A public holiday: a date, its name and the country that keeps it. Read
+// from the holidays table and stored in an events file's "Public Holidays"
+// section.
+
+#include "foundation/PlannerTime.h"
+#include "planner/FileObject.h"
+
+#include <string>
+
+class CPublicHoliday : public CFileObject
+{
+public:
+    CPublicHoliday();
+    CPublicHoliday(const std::string& country, const CPlannerTime& date, const std::string& name);
+    CPublicHoliday(const CPublicHoliday&) = default;
+    CPublicHoliday& operator=(const CPublicHoliday&) = default;
+    ~CPublicHoliday() override = default;
+
+    // "date,name,country", split at commas and tabs. A date that does not
+    // parse becomes the current time; missing fields keep their values. The
+    // line is always accepted.
+    bool ReadFromLine(const std::string& line, int formatVersion) override;
+    // "%Y/%m/%d,name,country".
+    void WriteLine(std::string& out, int flag) const override;
+    CFileObject* Copy(const CFileObject* other) override;
+    CFileObject* Clone() const override;
+    int CompareValues(const CFileObject* other) const override;
+
+    CPlannerTime m_Date;
+    std::string m_sHolidayName;
+    std::string m_sCountry;
+};
