@@ -39,14 +39,16 @@ std::string CXSystem::FindDataFile(const std::string& relativePath)
         struct stat st;
         return stat(p.c_str(), &st) == 0;
     };
-    std::string candidates[4];
-    int n = 0;
+    // The override replaces the search, so tests and relocated installs
+    // never pick up a stray copy beside the program.
     if (const char* dir = std::getenv("TAVORA_DATA_DIR"); dir && *dir) {
         std::string d = dir;
         if (d.back() != '/')
             d += '/';
-        candidates[n++] = d + relativePath;
+        return exists(d + relativePath) ? d + relativePath : std::string();
     }
+    std::string candidates[3];
+    int n = 0;
     const std::string launch = GetLaunchFolder();
     candidates[n++] = launch + relativePath;
     candidates[n++] = launch + "../" + relativePath;

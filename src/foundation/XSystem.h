@@ -74,8 +74,9 @@ public:
     static std::string GetLaunchFolder();
 
     // A shipped data file (templates, holidays table, sounds, blank database):
-    // $TAVORA_DATA_DIR when set, else beside the program, else the folder
-    // above it, else <prefix>/share/tavora/. Empty when none exists.
+    // Only in $TAVORA_DATA_DIR when that is set; otherwise beside the program,
+    // else the folder above it, else <prefix>/share/tavora/. Empty when none
+    // exists.
     static std::string FindDataFile(const std::string& relativePath);
 
     // One argument of the formatting Run.
