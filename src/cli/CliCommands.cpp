@@ -1,0 +1,601 @@
+#include "cli/CliCommands.h"
+
+#include "cli/CliSupport.h"
+#include "foundation/Log.h"
+#include "foundation/StringParser.h"
+#include "foundation/XFile.h"
+#include "foundation/XSysVar.h"
+#include "foundation/XSystem.h"
+#include "planner/AppointmentIterator.h"
+#include "planner/Category.h"
+#include "planner/HolidayFile.h"
+#include "planner/PlannerAppointment.h"
+#include "planner/PlannerData.h"
+#include "planner/PlannerFile.h"
+#include "planner/PlannerLayout.h"
+#include "planner/PlannerProfile.h"
+#include "planner/PlannerProperties.h"
+#include "planner/PlannerSet.h"
+#include "planner/PlannerTemplateObject.h"
+#include "planner/PlannerTheme.h"
+#include "planner/PublicHoliday.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace cli {
+
+namespace {
+
+// A planner opened from a file, with its events and the variable table its
+// paths expand through.
+struct OpenPlanner {
+    CXSysVar vars;
+    CPlannerData data;
+    CPlannerProperties props;
+
+    OpenPlanner()
+    {
+        // Paths stored as "$(DataDir)..." resolve against the user's data
+        // folder, as in the desktop program.
+        const char* home = std::getenv("HOME");
+        std::string dataDir = std::string(home && *home ? home : ".") + "/Documents/Tavora/";
+        vars.Set("DataDir", dataDir);
+        vars.Set("IconDir", CXSystem::GetLaunchFolder() + "Icons/");
+        vars.Set("LogoDir", dataDir + "Logos/");
+        vars.Set("DefaultDataFile", "$(DataDir)PlannerEvents.dat");
+        vars.Set("DefaultConfigFile", "$(DataDir)Tavora.tv");
+        props.SetSysVar(&vars);
+        props.SetPlannerData(&data);
+        data.SetOwner(&props);
+    }
+};
+
+std::string Absolute(const std::string& path)
+{
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+
+void RequireReadableFile(const std::string& path)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        throw UserError("cannot open '" + path + "': no such file");
+    if (S_ISDIR(st.st_mode))
+        throw UserError("cannot open '" + path + "': it is a folder");
+    if (access(path.c_str(), R_OK) != 0)
+        throw UserError("cannot open '" + path + "': permission denied");
+}
+
+std::unique_ptr<OpenPlanner> Open(const std::string& path)
+{
+    RequireReadableFile(path);
+    auto planner = std::make_unique<OpenPlanner>();
+    if (!planner->props.Read(Absolute(path)))
+        throw UserError("cannot read planner '" + path + "'");
+    return planner;
+}
+
+const std::string& OnePath(const Arguments& a, const std::string& command)
+{
+    if (a.Positional().size() != 1)
+        throw UsageError(command + " takes one planner file (see 'tavora-cli " + command + " --help')");
+    return a.Positional()[0];
+}
+
+std::string PlannerForm(const CPlannerProperties& props, const std::string& path)
+{
+    if (CPlannerProperties::IsDatabasePath(path))
+        return "database";
+    return props.m_bCombinedFile ? "text, combined" : "text, separate events file";
+}
+
+int LiveEventCount(const CPlannerData& data)
+{
+    int n = 0;
+    for (int i = 0; i < data.EventCount(); ++i) {
+        const CPlannerAppointment* e = data.GetEvent(i);
+        if (e && !e->IsDeleted())
+            ++n;
+    }
+    return n;
+}
+
+// ------------------------------------------------------------------ events
+
+struct Occurrence {
+    CPlannerTime start;
+    CPlannerTime end;
+    const CPlannerAppointment* event;
+};
+
+std::string FormatWhen(const CPlannerTime& t, bool allDay)
+{
+    return t.Format(allDay ? "%Y-%m-%d" : "%Y-%m-%d %H:%M");
+}
+
+std::string JoinCategories(const std::vector<std::string>& list)
+{
+    std::string out;
+    for (size_t i = 0; i < list.size(); ++i)
+        out += (i ? "|" : "") + list[i];
+    return out;
+}
+
+std::string FlagWords(const CPlannerAppointment& e)
+{
+    std::string out;
+    auto add = [&out](const char* w) { out += (out.empty() ? "" : ",") + std::string(w); };
+    if (e.m_IsAllDayEvent)
+        add("all-day");
+    if (e.m_IsRecurring)
+        add("recurring");
+    if (e.m_ReminderSet)
+        add("reminder");
+    return out.empty() ? "-" : out;
+}
+
+} // namespace
+
+int CmdInfo(const std::vector<std::string>& args, std::ostream& out)
+{
+    Arguments a(args, {}, {});
+    if (a.Help()) {
+        out << HelpText("info");
+        return kOk;
+    }
+    const std::string& path = OnePath(a, "info");
+    auto p = Open(path);
+    const CPlannerProperties& props = p->props;
+    out << "File: " << Absolute(path) << "\n";
+    out << "Form: " << PlannerForm(props, path) << "\n";
+    if (CPlannerProperties::IsDatabasePath(path) || props.m_bCombinedFile)
+        out << "Events file: (inside the planner file)\n";
+    else
+        out << "Events file: " << props.GetEventsFile() << "\n";
+    out << "Themes: " << props.m_ThemeList.GetSize() << "\n";
+    out << "Layouts: " << props.m_LayoutList.GetSize() << "\n";
+    out << "Categories: " << props.m_MasterCategories.GetSize() << "\n";
+    out << "Layer sets: " << props.m_ProfileList.GetSize() << "\n";
+    out << "Views: " << props.m_PlannerList.GetSize() << "\n";
+    out << "Events: " << LiveEventCount(p->data) << "\n";
+    out << "Public holidays: " << p->data.m_PublicHolidays.GetSize() << "\n";
+    return kOk;
+}
+
+int CmdEvents(const std::vector<std::string>& args, std::ostream& out)
+{
+    Arguments a(args, {"from", "to", "category", "format"}, {});
+    if (a.Help()) {
+        out << HelpText("events");
+        return kOk;
+    }
+    const std::string& path = OnePath(a, "events");
+    const int year = CPlannerTime::GetCurrentTime().GetYear();
+    CPlannerTime from = a.Has("from") ? ParseDateArgument(a.Get("from"), "--from") : CPlannerTime(year, 1, 1);
+    CPlannerTime to = a.Has("to") ? ParseDateArgument(a.Get("to"), "--to") : CPlannerTime(year, 12, 31);
+    if (to < from)
+        throw UsageError("--to is before --from");
+    const std::string format = a.Get("format", "text");
+    if (format != "text" && format != "csv" && format != "json")
+        throw UsageError("unknown format '" + format + "' (text, csv or json)");
+    const std::string category = a.Get("category");
+
+    auto p = Open(path);
+    CPlannerData& data = p->data;
+    // The range ends at midnight after the last day asked for.
+    const CPlannerTime rangeEnd = to + CPlannerTimeSpan(1.0);
+
+    std::vector<Occurrence> list;
+    {
+        std::lock_guard<std::recursive_mutex> lock(data.GetLock());
+        for (int i = 0; i < data.EventCount(); ++i) {
+            const CPlannerAppointment* e = data.GetEvent(i);
+            if (!e || e->IsDeleted())
+                continue;
+            if (!category.empty() && e->FindCategory(category) < 0)
+                continue;
+            CAppointmentIterator it(from, rangeEnd);
+            CPlannerTime start, end;
+            // A pattern yields at most one occurrence a day inside a finite
+            // range; the cap only guards against a pattern that never ends.
+            const long cap = static_cast<long>(rangeEnd.DayNumber() - from.DayNumber()) * 2 + 16;
+            long n = 0;
+            for (bool ok = e->FirstOccurrence(it, start, end); ok && n < cap;
+                 ok = e->NextOccurrence(it, start, end), ++n)
+                list.push_back({start, end, e});
+        }
+        std::stable_sort(list.begin(), list.end(), [](const Occurrence& x, const Occurrence& y) {
+            if (x.start.m_dt != y.start.m_dt)
+                return x.start.m_dt < y.start.m_dt;
+            return x.event->m_Subject < y.event->m_Subject;
+        });
+
+        if (format == "csv")
+            out << "start,end,subject,location,categories,flags\n";
+        else if (format == "json")
+            out << "[";
+        bool first = true;
+        for (const Occurrence& o : list) {
+            const CPlannerAppointment& e = *o.event;
+            const bool allDay = e.m_IsAllDayEvent != 0;
+            const std::string s = FormatWhen(o.start, allDay), t = FormatWhen(o.end, allDay);
+            if (format == "text") {
+                out << s << "\t" << t << "\t" << e.m_Subject << "\t" << e.m_Location << "\t"
+                    << JoinCategories(e.m_CategoryList) << "\t" << FlagWords(e) << "\n";
+            } else if (format == "csv") {
+                out << CsvField(s) << "," << CsvField(t) << "," << CsvField(e.m_Subject) << ","
+                    << CsvField(e.m_Location) << "," << CsvField(JoinCategories(e.m_CategoryList)) << ","
+                    << CsvField(FlagWords(e)) << "\n";
+            } else {
+                out << (first ? "\n" : ",\n") << "{\"start\":" << JsonString(s) << ",\"end\":" << JsonString(t)
+                    << ",\"subject\":" << JsonString(e.m_Subject) << ",\"location\":" << JsonString(e.m_Location)
+                    << ",\"categories\":[";
+                for (size_t c = 0; c < e.m_CategoryList.size(); ++c)
+                    out << (c ? "," : "") << JsonString(e.m_CategoryList[c]);
+                out << "],\"allDay\":" << (allDay ? "true" : "false")
+                    << ",\"recurring\":" << (e.m_IsRecurring ? "true" : "false")
+                    << ",\"reminder\":" << (e.m_ReminderSet ? "true" : "false") << "}";
+            }
+            first = false;
+        }
+        if (format == "json")
+            out << (list.empty() ? "]\n" : "\n]\n");
+    }
+    return kOk;
+}
+
+int CmdConvert(const std::vector<std::string>& args, std::ostream& out)
+{
+    Arguments a(args, {"events"}, {"combined", "force"});
+    if (a.Help()) {
+        out << HelpText("convert");
+        return kOk;
+    }
+    if (a.Positional().size() != 2)
+        throw UsageError("convert takes an input and an output file (see 'tavora-cli convert --help')");
+    const std::string in = a.Positional()[0];
+    const std::string outPath = Absolute(a.Positional()[1]);
+    const bool toDatabase = CPlannerProperties::IsDatabasePath(outPath);
+    const bool eventsOnly = EndsWithNoCase(outPath, ".dat");
+    if (a.Has("combined") && (toDatabase || eventsOnly))
+        throw UsageError("--combined is for text planners (.tv or .ini)");
+    if (a.Has("events") && (a.Has("combined") || toDatabase || eventsOnly))
+        throw UsageError("--events is for text planners with a separate events file");
+    if (Absolute(in) == outPath)
+        throw UsageError("input and output are the same file");
+    if (CXFile::FileExists(outPath) && !a.Has("force"))
+        throw UserError("'" + a.Positional()[1] + "' exists (use --force to replace it)");
+
+    auto p = Open(in);
+    CPlannerProperties& props = p->props;
+    bool ok;
+    if (eventsOnly) {
+        ok = p->data.Save(outPath);
+    } else {
+        if (toDatabase) {
+            props.m_bCombinedFile = 1;
+            if (a.Has("force") && CXFile::FileExists(outPath)) {
+                // A database is updated row by row; a converted planner
+                // starts from a fresh file so that nothing old survives.
+                std::error_code ec;
+                fs::remove(outPath, ec);
+            }
+            // Records keep row numbers only for the database they came from.
+            auto forget = [](CExtendedObArray& list) {
+                for (CExtendedObject* o : list)
+                    if (auto* r = dynamic_cast<CFileObject*>(o))
+                        r->m_lID = -1;
+            };
+            forget(props.m_ThemeList);
+            forget(props.m_LayoutList);
+            forget(props.m_MasterCategories);
+            forget(props.m_ProfileList);
+            forget(props.m_PlannerList);
+            forget(p->data.m_Events);
+        } else if (a.Has("combined")) {
+            props.m_bCombinedFile = 1;
+        } else {
+            props.m_bCombinedFile = 0;
+            std::string events = a.Has("events") ? Absolute(a.Get("events")) : CStringParser(outPath).ReplaceExtension(".dat");
+            if (events == Absolute(in))
+                throw UsageError("the events file would replace the input");
+            props.SetEventsFile(events);
+        }
+        props.SetConfigPath(outPath);
+        ok = props.SaveConfig(outPath, false);
+    }
+    if (!ok)
+        throw UserError("cannot write '" + a.Positional()[1] + "'");
+    out << "Wrote " << outPath << "\n";
+    return kOk;
+}
+
+int CmdHolidays(const std::vector<std::string>& args, std::ostream& out)
+{
+    Arguments a(args, {"country", "table"}, {"list"});
+    if (a.Help()) {
+        out << HelpText("holidays");
+        return kOk;
+    }
+    const std::string table = a.Has("table") ? a.Get("table") : CXSystem::FindDataFile("AllHolidays.txt");
+    if (table.empty())
+        throw UserError("the holidays table AllHolidays.txt is not installed");
+    RequireReadableFile(table);
+    CHolidayFile holidays;
+    holidays.Read(table);
+    if (a.Has("list")) {
+        if (a.Positional().size() > 1)
+            throw UsageError("holidays --list takes at most one planner file");
+        for (const std::string& c : holidays.GetCountries())
+            out << c << "\n";
+        return kOk;
+    }
+    const std::string& path = OnePath(a, "holidays");
+    if (!a.Has("country"))
+        throw UsageError("holidays needs --country NAME (or --list)");
+    const std::string country = a.Get("country");
+    const auto& countries = holidays.GetCountries();
+    if (std::find(countries.begin(), countries.end(), country) == countries.end())
+        throw UserError("no holidays for '" + country + "' in the table (see 'tavora-cli holidays --list')");
+
+    auto p = Open(path);
+    const int before = LiveEventCount(p->data);
+    if (!p->data.AddHolidayEvents(holidays.GetHolidays(), country))
+        throw UserError("no holidays added: the holidays of '" + country + "' are already in the planner");
+    const int added = LiveEventCount(p->data) - before;
+    if (!p->props.SaveConfig())
+        throw UserError("cannot save '" + path + "'");
+    out << "Added " << added << " holidays of " << country << " to " << Absolute(path) << "\n";
+    return kOk;
+}
+
+namespace {
+
+// Reads a planner text file line by line and reports every record line its
+// record class refuses and every section name it does not know.
+class CLineChecker : public CPlannerFile
+{
+public:
+    CLineChecker(const std::string& shownPath, std::ostream& out, CTypedPtrArray<CCategory>* master)
+        : m_shown(shownPath), m_out(out), m_master(master)
+    {
+    }
+
+    bool ProcessLine(const std::string& line) override
+    {
+        ++m_lineNumber;
+        // Section names the program does not know make it skip the lines
+        // that follow: worth a report of their own.
+        std::string trimmed = line.substr(std::min(line.find_first_not_of(" \t"), line.size()));
+        if (StartsWithNoCase(trimmed, "$Section=")) {
+            std::string name = trimmed.substr(9);
+            if (size_t c = name.find("//"); c != std::string::npos)
+                name = name.substr(0, c);
+            if (!name.empty() && SectionIndex(name) < 0)
+                Report("unknown section '" + name + "'");
+        }
+        return CPlannerFile::ProcessLine(line);
+    }
+
+    bool ProcessRecord(const std::string& line) override
+    {
+        std::unique_ptr<CFileObject> record;
+        switch (m_nSection) {
+        case SECTION_MAIN:
+        case SECTION_ACTIONS:
+        case SECTION_PUBLIC_HOLIDAYS: return true; // every line is accepted
+        case SECTION_TEMPLATE: record = std::make_unique<CPlannerTemplateObject>(); break;
+        case SECTION_THEME: record = std::make_unique<CPlannerTheme>(); break;
+        case SECTION_LAYOUT: record = std::make_unique<CPlannerLayout>(); break;
+        case SECTION_PLANNER: record = std::make_unique<CPlannerSet>(); break;
+        case SECTION_CATEGORIES:
+            if (!line.empty() && line[0] == '@')
+                return true;
+            record = std::make_unique<CCategory>();
+            break;
+        case SECTION_PROFILE: record = std::make_unique<CPlannerProfile>(m_master); break;
+        case SECTION_DATA: record = std::make_unique<CPlannerAppointment>(); break;
+        default:
+            Report(m_nSection < 0 ? "record line outside any known section" : "record line in an unknown section");
+            return true;
+        }
+        if (!record->ReadFromLine(line, m_nFormat))
+            Report(SectionName(m_nSection) + " line not readable");
+        return true;
+    }
+
+    int Problems() const { return m_problems; }
+
+private:
+    void Report(const std::string& what)
+    {
+        m_out << m_shown << ":" << m_lineNumber << ": " << what << "\n";
+        ++m_problems;
+    }
+
+    std::string m_shown;
+    std::ostream& m_out;
+    CTypedPtrArray<CCategory>* m_master;
+    int m_lineNumber = 0;
+    int m_problems = 0;
+};
+
+} // namespace
+
+int CmdCheck(const std::vector<std::string>& args, std::ostream& out)
+{
+    Arguments a(args, {}, {});
+    if (a.Help()) {
+        out << HelpText("check");
+        return kOk;
+    }
+    const std::string& path = OnePath(a, "check");
+    auto p = Open(path);
+    CPlannerProperties& props = p->props;
+    int problems = 0;
+
+    if (!CPlannerProperties::IsDatabasePath(path)) {
+        CTypedPtrArray<CCategory> scratch;
+        CLineChecker config(path, out, &scratch);
+        config.Read(Absolute(path));
+        problems += config.Problems();
+        if (!props.m_bCombinedFile) {
+            const std::string events = props.GetEventsFile();
+            if (!events.empty() && CXFile::FileExists(events)) {
+                CLineChecker data(events, out, &scratch);
+                data.Read(events);
+                problems += data.Problems();
+            } else if (!events.empty()) {
+                out << path << ": events file '" << events << "' does not exist\n";
+                ++problems;
+            }
+        }
+    }
+
+    auto exists = [](const CExtendedObArray& list, const std::string& name) {
+        return CPlannerTemplate::FindIndex(list, name) >= 0;
+    };
+    for (CPlannerSet* view : props.m_PlannerList) {
+        if (!view)
+            continue;
+        const std::string& v = view->m_sName;
+        if (view->GetTheme() != "_Shade" && !exists(props.m_ThemeList, view->GetTheme())) {
+            out << path << ": view '" << v << "' names a missing theme '" << view->GetTheme() << "'\n";
+            ++problems;
+        }
+        if (!exists(props.m_LayoutList, view->GetLayout())) {
+            out << path << ": view '" << v << "' names a missing layout '" << view->GetLayout() << "'\n";
+            ++problems;
+        }
+        if (!exists(props.m_ProfileList, view->GetLayerSet())) {
+            out << path << ": view '" << v << "' names a missing layer set '" << view->GetLayerSet() << "'\n";
+            ++problems;
+        }
+    }
+    std::vector<std::string> missing;
+    CPlannerData& data = p->data;
+    for (int i = 0; i < data.EventCount(); ++i) {
+        const CPlannerAppointment* e = data.GetEvent(i);
+        if (!e || e->IsDeleted())
+            continue;
+        for (const std::string& c : e->m_CategoryList) {
+            if (c.empty() || props.FindMasterCategory(c) >= 0)
+                continue;
+            if (std::none_of(missing.begin(), missing.end(), [&](const std::string& m) { return EqualsNoCase(m, c); }))
+                missing.push_back(c);
+        }
+    }
+    for (const std::string& c : missing) {
+        out << path << ": events use the category '" << c << "', which is not in the category list\n";
+        ++problems;
+    }
+    if (problems == 0) {
+        out << path << ": no problems found\n";
+        return kOk;
+    }
+    out << path << ": " << problems << (problems == 1 ? " problem" : " problems") << " found\n";
+    return kUserError;
+}
+
+std::string HelpText(const std::string& command)
+{
+    if (command.empty())
+        return "usage: tavora-cli <command> [options]\n"
+               "\n"
+               "The Tavora wall planner without a window.\n"
+               "\n"
+               "Commands:\n"
+               "  info FILE        what a planner holds\n"
+               "  events FILE      the occurrences in a date range\n"
+               "  convert IN OUT   write a planner in another form\n"
+               "  holidays FILE    add a country's public holidays\n"
+               "  check FILE       report unreadable lines and broken references\n"
+               "\n"
+               "'tavora-cli <command> --help' tells more. Dates are YYYY-MM-DD or YYYY/MM/DD.\n";
+    if (command == "info")
+        return "usage: tavora-cli info FILE\n\n"
+               "Shows the planner's form, its events file and how many themes, layouts,\n"
+               "categories, layer sets, views, events and public holidays it holds.\n";
+    if (command == "events")
+        return "usage: tavora-cli events FILE [--from DATE] [--to DATE] [--category NAME]\n"
+               "                          [--format text|csv|json]\n\n"
+               "Lists every occurrence from --from to --to, both days included (default:\n"
+               "the current year), in date order: start, end, subject, location,\n"
+               "categories, flags. Recurring events are expanded.\n";
+    if (command == "convert")
+        return "usage: tavora-cli convert IN OUT [--combined | --events FILE] [--force]\n\n"
+               "Writes the planner IN in the form OUT's extension names: .tv or .ini with a\n"
+               "separate events file (OUT with .dat, or --events FILE), .tv or .ini with\n"
+               "the events inside (--combined), .mdb (a database planner), or .dat (the\n"
+               "events alone). An existing OUT is replaced only with --force.\n";
+    if (command == "holidays")
+        return "usage: tavora-cli holidays FILE --country NAME [--table PATH]\n"
+               "       tavora-cli holidays --list [--table PATH]\n\n"
+               "Adds the public holidays of a country to the planner and saves it;\n"
+               "holidays already in the planner are not added again. --list shows the\n"
+               "countries of the holidays table.\n";
+    if (command == "check")
+        return "usage: tavora-cli check FILE\n\n"
+               "Reads the planner and reports every line that could not be read and\n"
+               "every reference that does not resolve. Exits with 1 when anything was found.\n";
+    return std::string();
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    if (args.empty()) {
+        err << HelpText("");
+        return kUsageError;
+    }
+    const std::string& command = args[0];
+    if (command == "-h" || command == "--help" || command == "help") {
+        if (args.size() > 1 && !HelpText(args[1]).empty()) {
+            out << HelpText(args[1]);
+            return kOk;
+        }
+        out << HelpText("");
+        return kOk;
+    }
+    if (command == "--version") {
+#ifdef TAVORA_VERSION
+        out << "tavora-cli " << TAVORA_VERSION << "\n";
+#else
+        out << "tavora-cli\n";
+#endif
+        return kOk;
+    }
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    try {
+        if (command == "info")
+            return CmdInfo(rest, out);
+        if (command == "events")
+            return CmdEvents(rest, out);
+        if (command == "convert")
+            return CmdConvert(rest, out);
+        if (command == "holidays")
+            return CmdHolidays(rest, out);
+        if (command == "check")
+            return CmdCheck(rest, out);
+        err << "tavora-cli: unknown command '" << command << "' (see 'tavora-cli --help')\n";
+        return kUsageError;
+    } catch (const UsageError& e) {
+        err << "tavora-cli: " << e.what() << "\n";
+        return kUsageError;
+    } catch (const UserError& e) {
+        err << "tavora-cli: " << e.what() << "\n";
+        return kUserError;
+    } catch (const std::exception& e) {
+        err << "tavora-cli: " << e.what() << "\n";
+        return kUserError;
+    }
+}
+
+} // namespace cli
