@@ -45,23 +45,18 @@ std::string DeleteStatement(const std::string& table)
     return "DELETE FROM \"" + table + "\" WHERE ID=?";
 }
 
-// Row numbers and modified marks as they were before a save.
+// Row numbers and modified marks as they were before a save, noted for each
+// record just before the save changes them (a save that changes few records
+// notes few).
 class CRowMarks
 {
 public:
-    void Note(CFileObject* record)
-    {
-        if (record != nullptr)
-            m_marks.push_back({record, record->m_lID, record->m_bModified});
-    }
-    void Note(const CExtendedObArray& list)
-    {
-        for (CExtendedObject* o : list)
-            Note(dynamic_cast<CFileObject*>(o));
-    }
+    void Note(CFileObject* record) { m_marks.push_back({record, record->m_lID, record->m_bModified}); }
     void Restore() const
     {
-        for (const Mark& m : m_marks) {
+        // Newest first, so a record noted twice ends with its first values.
+        for (auto it = m_marks.rbegin(); it != m_marks.rend(); ++it) {
+            const Mark& m = *it;
             m.record->m_lID = m.id;
             m.record->m_bModified = m.modified;
         }
@@ -138,7 +133,8 @@ bool LoadTable(CADODatabase& db, const char* table, const std::atomic<int32_t>& 
 
 // Writes one table's records: new rows, changed rows, deleted rows.
 // Any failure ends the save (the caller rolls everything back).
-template <class List> bool SaveTable(CADODatabase& db, const char* table, const List& list, bool isNew)
+template <class List>
+bool SaveTable(CADODatabase& db, const char* table, const List& list, bool isNew, CRowMarks& marks)
 {
     CADORecordset rs(&db);
     if (!rs.Open(table)) {
@@ -150,6 +146,7 @@ template <class List> bool SaveTable(CADODatabase& db, const char* table, const 
         if (record == nullptr)
             continue;
         if (record->m_lID == -1 || isNew) {
+            marks.Note(record);
             if (record->IsDeleted()) {
                 // A row number from another database means nothing here.
                 record->m_lID = -1;
@@ -171,6 +168,7 @@ template <class List> bool SaveTable(CADODatabase& db, const char* table, const 
             record->m_lID = id;
             record->m_bModified = 0;
         } else if (record->IsDeleted()) {
+            marks.Note(record);
             if (!db.Execute(DeleteStatement(table), {static_cast<long long>(record->m_lID)})) {
                 CLog::Instance().Write("Error: %s %s %d\n", db.GetLastError().c_str(), __FILE__, __LINE__);
                 return false;
@@ -184,6 +182,7 @@ template <class List> bool SaveTable(CADODatabase& db, const char* table, const 
             }
             if (row.IsEOF())
                 continue; // the row was deleted elsewhere
+            marks.Note(record);
             row.Edit();
             if (!record->SaveToRecordset(row) || !row.Update()) {
                 CLog::Instance().Write("Error: Rs.Update() failed %s %d\n", __FILE__, __LINE__);
@@ -340,32 +339,25 @@ bool CPlannerProperties::SaveDatabase(const std::string& path)
         eventsLock = std::unique_lock<std::recursive_mutex>(data->GetLock());
 
     CRowMarks marks;
-    marks.Note(m_ThemeList);
-    marks.Note(m_LayoutList);
-    marks.Note(m_MasterCategories);
-    marks.Note(m_ProfileList);
-    marks.Note(m_PlannerList);
-    marks.Note(m_DeletedRecords);
-    if (data != nullptr) {
-        marks.Note(data->m_Events);
-        marks.Note(data->ClearedEvents());
-    }
 
     bool ok = true;
     long count = -1;
     try {
-        ok = SaveTable(db, "Theme", m_ThemeList, isNew) && SaveTable(db, "Layout", m_LayoutList, isNew) &&
-             SaveTable(db, "Categories", m_MasterCategories, isNew) &&
-             SaveTable(db, "Profile", m_ProfileList, isNew) && SaveTable(db, "Planner", m_PlannerList, isNew);
+        ok = SaveTable(db, "Theme", m_ThemeList, isNew, marks) &&
+             SaveTable(db, "Layout", m_LayoutList, isNew, marks) &&
+             SaveTable(db, "Categories", m_MasterCategories, isNew, marks) &&
+             SaveTable(db, "Profile", m_ProfileList, isNew, marks) &&
+             SaveTable(db, "Planner", m_PlannerList, isNew, marks);
         if (ok && data != nullptr)
-            ok = SaveTable(db, "Events", data->m_Events, isNew) &&
-                 SaveTable(db, "Events", data->ClearedEvents(), isNew);
+            ok = SaveTable(db, "Events", data->m_Events, isNew, marks) &&
+                 SaveTable(db, "Events", data->ClearedEvents(), isNew, marks);
         // Rows of records the user removed. A new database has none of them.
         for (CFileObject* record : m_DeletedRecords) {
             if (!ok)
                 break;
             if (record == nullptr || record->m_lID == -1)
                 continue;
+            marks.Note(record);
             if (!isNew && IsPlannerTable(record->m_sTableName) &&
                 !db.Execute(DeleteStatement(record->m_sTableName), {static_cast<long long>(record->m_lID)})) {
                 CLog::Instance().Write("Error: %s %s %d\n", db.GetLastError().c_str(), __FILE__, __LINE__);
