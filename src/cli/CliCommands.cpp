@@ -276,6 +276,7 @@ int CmdConvert(const std::vector<std::string>& args, std::ostream& out)
 
     auto p = Open(in);
     CPlannerProperties& props = p->props;
+    std::string saveTo = outPath;
     bool ok;
     if (eventsOnly) {
         ok = p->data.Save(outPath);
@@ -284,9 +285,12 @@ int CmdConvert(const std::vector<std::string>& args, std::ostream& out)
             props.m_bCombinedFile = 1;
             if (a.Has("force") && CXFile::FileExists(outPath)) {
                 // A database is updated row by row; a converted planner
-                // starts from a fresh file so that nothing old survives.
+                // starts from a fresh file so that nothing old survives. It
+                // is built under another name and replaces the old file only
+                // when whole.
+                saveTo = outPath + StrFormat(".%d.new.mdb", static_cast<int>(::getpid()));
                 std::error_code ec;
-                fs::remove(outPath, ec);
+                fs::remove(saveTo, ec);
             }
             // Records keep row numbers only for the database they came from.
             auto forget = [](CExtendedObArray& list) {
@@ -310,7 +314,14 @@ int CmdConvert(const std::vector<std::string>& args, std::ostream& out)
             props.SetEventsFile(events);
         }
         props.SetConfigPath(outPath);
-        ok = props.SaveConfig(outPath, false);
+        ok = props.SaveConfig(saveTo, false);
+        if (saveTo != outPath) {
+            std::error_code ec;
+            if (ok)
+                fs::rename(saveTo, outPath, ec);
+            ok = ok && !ec;
+            fs::remove(saveTo, ec);
+        }
     }
     if (!ok)
         throw UserError("cannot write '" + a.Positional()[1] + "'");

@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/StringParser.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -117,10 +118,35 @@ bool CADODatabase::Open(const std::string& connection, const std::string& user, 
 
 void CADODatabase::Close()
 {
+    for (auto& entry : m_statements)
+        sqlite3_finalize(entry.second);
+    m_statements.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+}
+
+sqlite3_stmt* CADODatabase::Prepared(const std::string& sql)
+{
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end()) {
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return it->second;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    if (m_statements.size() >= kMaxCachedStatements) {
+        for (auto& entry : m_statements)
+            sqlite3_finalize(entry.second);
+        m_statements.clear();
+    }
+    m_statements.emplace(sql, stmt);
+    return stmt;
 }
 
 bool CADODatabase::Execute(const std::string& sql, const std::vector<CADORecordset::Value>& params)
@@ -129,8 +155,8 @@ bool CADODatabase::Execute(const std::string& sql, const std::vector<CADORecords
         m_lastError = "database is not open";
         return false;
     }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_stmt* stmt = Prepared(sql);
+    if (stmt == nullptr) {
         SetError("prepare failed");
         return false;
     }
@@ -145,7 +171,9 @@ bool CADODatabase::Execute(const std::string& sql, const std::vector<CADORecords
     }
     if (!ok)
         SetError("statement failed");
-    sqlite3_finalize(stmt);
+    // A finished statement holds no lock; bound text is not kept alive.
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
     return ok;
 }
 
@@ -196,6 +224,7 @@ void CADORecordset::Close()
     m_synthetic = false;
     m_table.clear();
     m_columns.clear();
+    m_sortedColumns.clear();
 }
 
 bool CADORecordset::Open(const std::string& source, const std::vector<Value>& params)
@@ -265,6 +294,8 @@ bool CADORecordset::Open(const std::string& source, const std::vector<Value>& pa
         sqlite3_finalize(info);
         if (m_columns.empty())
             return Fail("no table " + table);
+        m_sortedColumns = m_columns;
+        std::sort(m_sortedColumns.begin(), m_sortedColumns.end());
     }
     if (sqlite3_prepare_v2(m_db->Handle(), sql.c_str(), static_cast<int>(sql.size()), &m_stmt, nullptr) != SQLITE_OK) {
         m_stmt = nullptr;
@@ -355,6 +386,19 @@ bool CADORecordset::Update()
 {
     if (m_edit == editNone)
         return Fail("Update without AddNew or Edit");
+    // A value for a column the table lacks would be lost without a word.
+    // Both lists are sorted, so one walk finds any such column.
+    auto known = m_sortedColumns.begin();
+    for (const auto& entry : m_row) {
+        if (entry.first == kRowIdColumn)
+            continue;
+        while (known != m_sortedColumns.end() && *known < entry.first)
+            ++known;
+        if (known == m_sortedColumns.end() || *known != entry.first) {
+            m_edit = editNone;
+            return Fail("no column \"" + entry.first + "\" in table " + m_table);
+        }
+    }
     std::vector<std::string> cols;
     std::vector<Value> values;
     for (const std::string& c : m_columns) {

@@ -6,9 +6,11 @@
 #include "planner/ADORecordset.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class CADODatabase
 {
@@ -27,7 +29,9 @@ public:
     bool IsOpen() const { return m_db != nullptr; }
     void Close();
 
-    // One statement; "?" placeholders take `params` in order.
+    // One statement; "?" placeholders take `params` in order. Statements are
+    // kept prepared for the life of the connection, so a save that writes the
+    // same kind of row many times parses its SQL once.
     bool Execute(const std::string& sql, const std::vector<CADORecordset::Value>& params = {});
     // Last error text of the connection.
     const std::string& GetLastError() const { return m_lastError; }
@@ -52,8 +56,13 @@ public:
 private:
     friend class CADORecordset;
     void SetError(const std::string& what);
+    // A prepared statement for sql, reset and unbound; null on failure.
+    sqlite3_stmt* Prepared(const std::string& sql);
+
+    static constexpr size_t kMaxCachedStatements = 64;
 
     sqlite3* m_db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> m_statements;
     std::string m_path;
     std::string m_lastError;
 };

@@ -47,6 +47,7 @@ public:
     // Start a new row (empty buffer) or editing the current one; Update writes it.
     bool AddNew();
     bool Edit();
+    // Fails (and writes nothing) when the row holds a column the table lacks.
     bool Update();
     const std::string& GetTableName() const { return m_table; }
 
@@ -97,6 +98,7 @@ protected:
     std::vector<Value> m_params;
     std::string m_table;
     std::vector<std::string> m_columns; // columns of m_table
+    std::vector<std::string> m_sortedColumns; // the same, sorted
     bool m_open = false;
     bool m_eof = true;
     enum EditMode { editNone, editAdd, editRow } m_edit = editNone;

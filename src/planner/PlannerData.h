@@ -79,6 +79,9 @@ public:
     // ReleaseClearedEvents() or the destruction of this object.
     void ClearAllEvents();
     void ReleaseClearedEvents();
+    // The events ClearAllEvents() took out of the list and not yet released
+    // (a database save still has to delete their rows).
+    const CTypedPtrArray<CPlannerAppointment>& ClearedEvents() const { return m_Cleared; }
     int EventCount() const;
     CPlannerAppointment* GetEvent(int i) const;
     // Appends an event (owned from now on).

@@ -1,11 +1,241 @@
-// Database planners (".mdb", an SQLite file). Loading, saving and the
-// modification counter are not wired to the database layer yet: they report
-// failure, so a database planner is never taken for an empty one.
+// Database planners: a planner kept in one SQLite file under the ".mdb"
+// extension, one table per kind of record.
+//
+// A save runs in one write transaction: either every row of the planner is
+// written or the file stays as it was. A new database is built in a
+// temporary copy of the blank one beside the target and only takes the
+// target's name once the whole save has succeeded. When a save fails, the
+// records get back the row numbers and modified marks they had, so nothing
+// claims a row that was rolled back.
 
 #include "planner/PlannerProperties.h"
 
+#include "foundation/Log.h"
 #include "foundation/StringParser.h"
 #include "foundation/XFile.h"
+#include "foundation/XSystem.h"
+#include "planner/ADODatabase.h"
+#include "planner/ADORecordset.h"
+#include "planner/PlannerData.h"
+
+#include <cstdio>
+#include <exception>
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kConnection = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%s";
+constexpr const char* kBlankDatabase = "TavoraBlank.mdb";
+constexpr const char* kInfoTable = "Info";
+
+// The tables a planner stores rows in; nothing else is ever named in SQL.
+bool IsPlannerTable(const std::string& name)
+{
+    static const char* const tables[] = {"Theme", "Layout", "Categories", "Profile", "Planner", "Events"};
+    for (const char* t : tables)
+        if (name == t)
+            return true;
+    return false;
+}
+
+std::string DeleteStatement(const std::string& table)
+{
+    return "DELETE FROM \"" + table + "\" WHERE ID=?";
+}
+
+// Row numbers and modified marks as they were before a save, noted for each
+// record just before the save changes them (a save that changes few records
+// notes few).
+class CRowMarks
+{
+public:
+    void Note(CFileObject* record) { m_marks.push_back({record, record->m_lID, record->m_bModified}); }
+    void Restore() const
+    {
+        // Newest first, so a record noted twice ends with its first values.
+        for (auto it = m_marks.rbegin(); it != m_marks.rend(); ++it) {
+            const Mark& m = *it;
+            m.record->m_lID = m.id;
+            m.record->m_bModified = m.modified;
+        }
+    }
+
+private:
+    struct Mark {
+        CFileObject* record;
+        int64_t id;
+        int32_t modified;
+    };
+    std::vector<Mark> m_marks;
+};
+
+// The counter of the "Info" table on an open connection; -1 when it cannot
+// be read. ok becomes false when the table cannot be opened or written.
+long ModCountOn(CADODatabase& db, bool increment, bool& ok)
+{
+    CADORecordset rs(&db);
+    if (!rs.Open(StrFormat("Select * FROM %s;", kInfoTable))) {
+        CLog::Instance().Write("Error: %s %d\n", __FILE__, __LINE__);
+        ok = false;
+        return -1;
+    }
+    if (rs.IsEOF()) {
+        rs.AddNew();
+        rs.SetFieldValue("ModCount", 0);
+        if (!rs.Update()) {
+            CLog::Instance().Write("Error: Rs.Update() failed %s %d\n", __FILE__, __LINE__);
+            ok = false;
+        }
+        return 0;
+    }
+    long long value = 0;
+    if (!rs.GetFieldValue("ModCount", value)) {
+        ok = !increment; // a save must be able to move the counter on
+        return -1;
+    }
+    if (increment) {
+        ++value;
+        rs.Edit();
+        rs.SetFieldValue("ModCount", value);
+        if (!rs.Update()) {
+            CLog::Instance().Write("Error: %s %d\n", __FILE__, __LINE__);
+            ok = false;
+        }
+    }
+    return static_cast<long>(value);
+}
+
+// Reads every row of one table; make returns a new record of the table's
+// class, add takes a record that read its row.
+bool LoadTable(CADODatabase& db, const char* table, const std::atomic<int32_t>& stop,
+               const std::function<CFileObject*()>& make, const std::function<void(CFileObject*)>& add)
+{
+    CADORecordset rs(&db);
+    if (!rs.Open(StrFormat("SELECT * FROM %s", table))) {
+        CLog::Instance().Write("Unable to opend RecordSet (%s)\n", rs.GetLastError().c_str());
+        return true;
+    }
+    while (!rs.IsEOF() && stop.load() == 0) {
+        CFileObject* record = make();
+        if (record->LoadFromRecordset(rs)) {
+            record->m_bModified = 0;
+            add(record);
+        } else {
+            delete record;
+        }
+        if (!rs.MoveNext())
+            return false;
+    }
+    return rs.GetLastError().empty();
+}
+
+// Writes one table's records: new rows, changed rows, deleted rows.
+// Any failure ends the save (the caller rolls everything back).
+template <class List>
+bool SaveTable(CADODatabase& db, const char* table, const List& list, bool isNew, CRowMarks& marks)
+{
+    CADORecordset rs(&db);
+    if (!rs.Open(table)) {
+        CLog::Instance().Write("Error: cannot open table %s: %s %s %d\n", table, rs.GetLastError().c_str(), __FILE__,
+                               __LINE__);
+        return false;
+    }
+    for (auto* record : list) {
+        if (record == nullptr)
+            continue;
+        if (record->m_lID == -1 || isNew) {
+            marks.Note(record);
+            if (record->IsDeleted()) {
+                // A row number from another database means nothing here.
+                record->m_lID = -1;
+                continue;
+            }
+            rs.AddNew();
+            if (!record->SaveToRecordset(rs) || !rs.Update()) {
+                CLog::Instance().Write("Error: Rs.Update() failed %s %d\n", __FILE__, __LINE__);
+                CLog::Instance().Write("Error: %s %s %d\n", rs.GetLastError().c_str(), __FILE__, __LINE__);
+                return false;
+            }
+            CADORecordset identity(&db);
+            long long id = -1;
+            if (!identity.Open(StrFormat("Select @@IDENTITY As %s;", "NewId")) ||
+                !identity.GetFieldValue("NewId", id, -1LL) || id <= 0) {
+                CLog::Instance().Write("Error: %s %d\n", __FILE__, __LINE__);
+                return false;
+            }
+            record->m_lID = id;
+            record->m_bModified = 0;
+        } else if (record->IsDeleted()) {
+            marks.Note(record);
+            if (!db.Execute(DeleteStatement(table), {static_cast<long long>(record->m_lID)})) {
+                CLog::Instance().Write("Error: %s %s %d\n", db.GetLastError().c_str(), __FILE__, __LINE__);
+                return false;
+            }
+            record->m_lID = -1;
+        } else if (record->IsModified()) {
+            CADORecordset row(&db);
+            if (!row.Open(StrFormat("SELECT * FROM %s WHERE ID=?", table), {static_cast<long long>(record->m_lID)})) {
+                CLog::Instance().Write("Error: Not Found deleted? %s %d\n", __FILE__, __LINE__);
+                return false;
+            }
+            if (row.IsEOF())
+                continue; // the row was deleted elsewhere
+            marks.Note(record);
+            row.Edit();
+            if (!record->SaveToRecordset(row) || !row.Update()) {
+                CLog::Instance().Write("Error: Rs.Update() failed %s %d\n", __FILE__, __LINE__);
+                CLog::Instance().Write("Error: %s %s %d\n", row.GetLastError().c_str(), __FILE__, __LINE__);
+                return false;
+            }
+            record->m_bModified = 0;
+        }
+    }
+    return true;
+}
+
+// A copy of the blank database in the target's folder; empty on failure.
+std::string CopyBlankBeside(const std::string& target)
+{
+    const std::string blank = CXSystem::FindDataFile(kBlankDatabase);
+    if (blank.empty()) {
+        CLog::Instance().Write("Error: %s not found %s %d\n", kBlankDatabase, __FILE__, __LINE__);
+        return std::string();
+    }
+    FILE* in = std::fopen(blank.c_str(), "rb");
+    if (in == nullptr) {
+        CLog::Instance().Write("Error: cannot read %s %s %d\n", blank.c_str(), __FILE__, __LINE__);
+        return std::string();
+    }
+    std::string temp;
+    const int fd = CXFile::CreateTempFile(target, temp);
+    bool ok = fd >= 0;
+    char buffer[65536];
+    size_t n;
+    while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        ok = CXFile::WriteAll(fd, buffer, n);
+    ok = ok && !std::ferror(in);
+    std::fclose(in);
+    if (fd >= 0)
+        ok = CXFile::SyncAndClose(fd) && ok;
+    if (!ok) {
+        if (!temp.empty())
+            ::unlink(temp.c_str());
+        CLog::Instance().Write("Error: cannot create a database beside <%s> %s %d\n", target.c_str(), __FILE__,
+                               __LINE__);
+        return std::string();
+    }
+    return temp;
+}
+
+void RemoveWorkFile(const std::string& path)
+{
+    ::unlink(path.c_str());
+    ::unlink((path + "-journal").c_str());
+}
+
+} // namespace
 
 bool CPlannerProperties::IsDatabasePath(const std::string& path)
 {
@@ -19,18 +249,172 @@ bool CPlannerProperties::NeedsNewDatabase(const std::string& path)
 
 bool CPlannerProperties::LoadDatabase(const std::string& path)
 {
-    (void)path;
-    return false;
+    const std::string file = path.empty() ? GetConfigPath() : ExpandPath(path);
+    CADODatabase db;
+    if (file.empty() || !db.Open(StrFormat(kConnection, file.c_str()))) {
+        CLog::Instance().Write("Unable to open database <%s> %s\n", file.c_str(), db.GetLastError().c_str());
+        return false;
+    }
+    m_bStopLoading = 0;
+    // One read transaction: a save by another program is seen whole or not at all.
+    db.Execute("BEGIN");
+
+    bool ok = true;
+    try {
+        ok = LoadTable(db, "Theme", m_bStopLoading, [] { return new CPlannerTheme(); },
+                       [this](CFileObject* r) { m_ThemeList.Add(static_cast<CPlannerTheme*>(r)); }) && ok;
+        ok = LoadTable(db, "Layout", m_bStopLoading, [] { return new CPlannerLayout(); },
+                       [this](CFileObject* r) { m_LayoutList.Add(static_cast<CPlannerLayout*>(r)); }) && ok;
+        ok = LoadTable(db, "Categories", m_bStopLoading, [] { return new CCategory(); },
+                       [this](CFileObject* r) { m_MasterCategories.Add(static_cast<CCategory*>(r)); }) && ok;
+        ok = LoadTable(db, "Profile", m_bStopLoading, [this] { return new CPlannerProfile(&m_MasterCategories); },
+                       [this](CFileObject* r) { m_ProfileList.Add(static_cast<CPlannerProfile*>(r)); }) && ok;
+        ok = LoadTable(db, "Planner", m_bStopLoading, [this] { return new CPlannerSet(this); },
+                       [this](CFileObject* r) { m_PlannerList.Add(static_cast<CPlannerSet*>(r)); }) && ok;
+        if (m_pPlannerData != nullptr) {
+            CPlannerData& data = *m_pPlannerData;
+            std::lock_guard<std::recursive_mutex> lock(data.GetLock());
+            ok = LoadTable(db, "Events", m_bStopLoading, [] { return new CPlannerAppointment(); },
+                           [this, &data](CFileObject* r) {
+                               auto* ev = static_cast<CPlannerAppointment*>(r);
+                               data.m_Events.Add(ev);
+                               AddKnownLocation(ev->m_Location);
+                           }) &&
+                 ok;
+        }
+        bool counted = true;
+        m_lModCount = ModCountOn(db, false, counted);
+    } catch (const std::exception& e) {
+        CLog::Instance().Write("Error: %s %s %d\n", e.what(), __FILE__, __LINE__);
+        ok = false;
+    }
+    db.Execute("COMMIT");
+    db.Close();
+    if (!ok) {
+        // A planner read half-way is no planner.
+        ClearLists();
+        if (m_pPlannerData != nullptr)
+            m_pPlannerData->Clear();
+        m_lModCount = -1;
+    }
+    return ok;
 }
 
 bool CPlannerProperties::SaveDatabase(const std::string& path)
 {
-    (void)path;
-    return false;
+    const std::string target = path.empty() ? GetConfigPath() : ExpandPath(path);
+    if (target.empty())
+        return false;
+
+    // A new database is written in a copy of the blank one and only takes
+    // the target's name when everything is in it.
+    const bool isNew = !CXFile::FileExists(target);
+    std::string work = target;
+    if (isNew) {
+        work = CopyBlankBeside(target);
+        if (work.empty())
+            return false;
+    }
+    auto discardWork = [&] {
+        if (isNew)
+            RemoveWorkFile(work);
+    };
+
+    CADODatabase db;
+    if (!db.Open(StrFormat(kConnection, work.c_str()))) {
+        CLog::Instance().Write("Unable to open database <%s> %s\n", target.c_str(), db.GetLastError().c_str());
+        discardWork();
+        return false;
+    }
+    if (!db.BeginTransaction()) {
+        CLog::Instance().Write("Unable to write database <%s> %s\n", target.c_str(), db.GetLastError().c_str());
+        db.Close();
+        discardWork();
+        return false;
+    }
+
+    CPlannerData* data = m_pPlannerData;
+    std::unique_lock<std::recursive_mutex> eventsLock;
+    if (data != nullptr)
+        eventsLock = std::unique_lock<std::recursive_mutex>(data->GetLock());
+
+    CRowMarks marks;
+
+    bool ok = true;
+    long count = -1;
+    try {
+        ok = SaveTable(db, "Theme", m_ThemeList, isNew, marks) &&
+             SaveTable(db, "Layout", m_LayoutList, isNew, marks) &&
+             SaveTable(db, "Categories", m_MasterCategories, isNew, marks) &&
+             SaveTable(db, "Profile", m_ProfileList, isNew, marks) &&
+             SaveTable(db, "Planner", m_PlannerList, isNew, marks);
+        if (ok && data != nullptr)
+            ok = SaveTable(db, "Events", data->m_Events, isNew, marks) &&
+                 SaveTable(db, "Events", data->ClearedEvents(), isNew, marks);
+        // Rows of records the user removed. A new database has none of them.
+        for (CFileObject* record : m_DeletedRecords) {
+            if (!ok)
+                break;
+            if (record == nullptr || record->m_lID == -1)
+                continue;
+            marks.Note(record);
+            if (!isNew && IsPlannerTable(record->m_sTableName) &&
+                !db.Execute(DeleteStatement(record->m_sTableName), {static_cast<long long>(record->m_lID)})) {
+                CLog::Instance().Write("Error: %s %s %d\n", db.GetLastError().c_str(), __FILE__, __LINE__);
+                ok = false;
+                break;
+            }
+            record->m_lID = -1;
+        }
+        if (ok)
+            count = ModCountOn(db, true, ok);
+        if (ok && !db.CommitTransaction()) {
+            CLog::Instance().Write("Error: %s %s %d\n", db.GetLastError().c_str(), __FILE__, __LINE__);
+            ok = false;
+        }
+    } catch (const std::exception& e) {
+        CLog::Instance().Write("Error: %s %s %d\n", e.what(), __FILE__, __LINE__);
+        ok = false;
+    }
+    if (!ok)
+        db.RollbackTransaction();
+    db.Close();
+
+    if (ok && isNew && (CXFile::FileExists(target) || !CXFile::ReplaceWithTemp(target, work))) {
+        // Someone made a file of that name meanwhile; it is left alone.
+        CLog::Instance().Write("Error: cannot create database <%s> %s %d\n", target.c_str(), __FILE__, __LINE__);
+        ok = false;
+    }
+    if (!ok) {
+        marks.Restore();
+        discardWork();
+        CLog::Instance().Write("Error: database <%s> not saved %s %d\n", target.c_str(), __FILE__, __LINE__);
+        return false;
+    }
+    if (isNew)
+        ::unlink((work + "-journal").c_str());
+    DeleteDeletedRecords();
+    m_lModCount = count;
+    return true;
 }
 
 long CPlannerProperties::GetModCount(bool increment)
 {
-    (void)increment;
+    const std::string file = GetConfigPath();
+    if (!IsDatabasePath(file))
+        return -1;
+    try {
+        CADODatabase db;
+        if (!db.Open(StrFormat(kConnection, file.c_str()))) {
+            CLog::Instance().Write("Error: %s %d\n", __FILE__, __LINE__);
+            return -1;
+        }
+        bool ok = true;
+        return ModCountOn(db, increment, ok);
+    } catch (const std::exception& e) {
+        CLog::Instance().Write("Error: %s %s %d\n", e.what(), __FILE__, __LINE__);
+    } catch (...) {
+        CLog::Instance().Write("Error: %s %d\n", __FILE__, __LINE__);
+    }
     return -1;
 }

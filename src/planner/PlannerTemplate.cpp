@@ -33,6 +33,18 @@ template <class T> T* Adopt(T* record, bool ok)
     return nullptr;
 }
 
+// A record stored in a database keeps waiting among the deleted records so
+// that the next save deletes its row; one without a row can go at once.
+void KeepOrDelete(CTypedPtrArray<CFileObject>& deleted, CFileObject* record)
+{
+    if (record->m_lID == -1) {
+        delete record;
+        return;
+    }
+    record->m_bDeleted = 1;
+    deleted.Add(record);
+}
+
 } // namespace
 
 CPlannerTemplate::CPlannerTemplate() : CPlannerFile()
@@ -247,7 +259,7 @@ bool CPlannerTemplate::DeleteTheme(int i)
         if (view != nullptr && view->GetTheme() == theme->m_sName)
             view->SetTheme(replacement);
     m_ThemeList.RemoveAt(i);
-    delete theme;
+    KeepOrDelete(m_DeletedRecords, theme);
     return true;
 }
 
@@ -261,7 +273,7 @@ bool CPlannerTemplate::DeleteLayout(int i)
         if (view != nullptr && view->GetLayout() == layout->m_sName)
             view->SetLayout(replacement);
     m_LayoutList.RemoveAt(i);
-    delete layout;
+    KeepOrDelete(m_DeletedRecords, layout);
     return true;
 }
 
@@ -275,7 +287,7 @@ bool CPlannerTemplate::DeleteLayerSet(int i)
         if (view != nullptr && view->GetLayerSet() == set->m_sName)
             view->SetLayerSet(replacement);
     m_ProfileList.RemoveAt(i);
-    delete set;
+    KeepOrDelete(m_DeletedRecords, set);
     return true;
 }
 

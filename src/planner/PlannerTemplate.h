@@ -68,7 +68,8 @@ public:
     bool RenameMasterCategory(const std::string& newName, const std::string& oldName);
 
     // --- deleting: views and master categories move to the deleted records;
-    // themes, layouts and layer sets first hand their views a replacement.
+    // themes, layouts and layer sets first hand their views a replacement and
+    // move there too when they have a database row, else are destroyed.
     bool DeleteView(int i);
     bool DeleteMasterCategory(int i);
     bool DeleteTheme(int i);

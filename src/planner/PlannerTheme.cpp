@@ -371,7 +371,10 @@ bool CPlannerTheme::LoadFromRecordset(CADORecordset& rs)
         rs.GetFieldValue("CategoryList", styles);
         int gray = 0;
         rs.GetYesNo("GrayIcons", gray, 0);
-        ReadFromLine(name + "," + items + "," + styles + "," + StrFormat("GrayIcons=%d", gray), 1);
+        // The name has its own column and may hold commas; only the items
+        // go through the line parser.
+        ReadFromLine("x," + items + "," + styles + "," + StrFormat("GrayIcons=%d", gray), 1);
+        m_sName = name;
         return true;
     } catch (const std::exception&) {
         CLog::Instance().Write("Error: %s %d\n", __FILE__, __LINE__);

@@ -159,3 +159,30 @@ TEST_F(Database, RollbackLeavesTheFileAsItWas)
     ASSERT_TRUE(rs.Open("Categories"));
     EXPECT_TRUE(rs.IsEOF());
 }
+
+TEST_F(Database, UpdateRefusesColumnsTheTableLacks)
+{
+    CADODatabase db;
+    ASSERT_TRUE(db.Open(path));
+    CADORecordset rs(&db);
+    ASSERT_TRUE(rs.Open("Theme"));
+    ASSERT_TRUE(rs.AddNew());
+    rs.SetFieldValue("ThemeName", std::string("Plain"));
+    rs.SetFieldValue("NoSuchColumn", 3);
+    EXPECT_FALSE(rs.Update());
+    EXPECT_NE(rs.GetLastError().find("NoSuchColumn"), std::string::npos);
+    ASSERT_TRUE(rs.Open("Theme"));
+    EXPECT_TRUE(rs.IsEOF()); // nothing half-written
+
+    // The same statement runs again with other values (it is kept prepared).
+    for (const char* name : {"A", "B", "C"})
+        ASSERT_TRUE(db.Execute("INSERT INTO \"Theme\" (\"ThemeName\") VALUES (?)", {std::string(name)}));
+    std::vector<std::string> names;
+    ASSERT_TRUE(rs.Open("Theme"));
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        std::string n;
+        rs.GetFieldValue("ThemeName", n);
+        names.push_back(n);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
+}

@@ -399,7 +399,10 @@ TEST_F(Planner, OpenAndSaveByExtension)
     ASSERT_TRUE(props.SaveConfig(dir + "Replace.tv"));
     ASSERT_TRUE(p.OpenFile(dir + "Replace.tv", true));
     EXPECT_EQ(p.GetStoredConfigPath(), "$(DataDir)Replace.tv");
-    EXPECT_FALSE(props.SaveConfig(dir + "x.mdb")); // until the database layer is in
+    ASSERT_TRUE(props.SaveConfig(dir + "x.mdb")); // the database form
+    ASSERT_TRUE(p.OpenFile(dir + "x.mdb", true));
+    EXPECT_EQ(p.m_PlannerList.GetSize(), props.m_PlannerList.GetSize());
+    EXPECT_EQ(d.EventCount(), data.EventCount());
     EXPECT_TRUE(CPlannerProperties::NeedsNewDatabase(dir + "new.MDB"));
     EXPECT_FALSE(CPlannerProperties::NeedsNewDatabase(dir + "Replace.tv"));
 }
