@@ -245,7 +245,11 @@ void AppendText(std::string& out, const std::string& s, bool bare)
         bool code = false;
         switch (kTextCodes.kind[c]) {
         case 1: code = true; break;
-        case 2: code = bare; break;
+        case 2:
+            // A "(" opens a bracketed part that runs to the next ")"; one
+            // closed within the field (as in "$(IconDir)") is harmless.
+            code = bare && (c == ',' || s.find(')', i + 1) == std::string::npos);
+            break;
         default:
             if (c == ' ')
                 code = bare && i == 0; // the splitter drops a field's leading blanks

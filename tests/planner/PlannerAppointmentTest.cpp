@@ -185,6 +185,8 @@ TEST(PlannerAppointmentLine, TextsThatUsedToShiftFieldsRoundTrip)
         "lone\nfeed",
         "(open, never closed",
         "(balanced, pair)",
+        "a(b)c(d, e",
+        "$(IconDir)x(y",
         "see http://example.org//path",
         " leading blank",
         "literal \\x22 and \\x2C in text",
@@ -446,6 +448,8 @@ TEST(PlannerAppointmentLine, IconNameIsContracted)
     CPlannerAppointment read;
     ASSERT_TRUE(read.ReadFromLine(RecordOf(ev), 1));
     EXPECT_EQ(read.m_IconName, "$(IconDir)Sun.ico");
+    // Written as it reads, so other readers of the file see the same path.
+    EXPECT_NE(RecordOf(read).find(",$(IconDir)Sun.ico,"), std::string::npos) << RecordOf(read);
 
     CADORecordset rs;
     ASSERT_TRUE(ev.SaveToRecordset(rs));
