@@ -3,10 +3,12 @@
 #include "foundation/TextCodec.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -532,7 +534,55 @@ bool CXFile::ReplaceWithTemp(const std::string& targetPath, const std::string& t
         return false;
     }
     SyncFolderOf(target);
+    const size_t slash = tempPath.find_last_of('/');
+    RemoveStaleTempFiles(slash == std::string::npos ? std::string(".") : tempPath.substr(0, slash + 1));
     return true;
+}
+
+int CXFile::RemoveStaleTempFiles(const std::string& folder)
+{
+    static const char* const kHeads[] = {"$Format=", "# Tavora settings"};
+    const std::string path = folder.empty() ? std::string(".") : NativePath(folder);
+    int dfd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        return 0;
+    DIR* dir = ::fdopendir(dfd);
+    if (dir == nullptr) {
+        ::close(dfd);
+        return 0;
+    }
+    const time_t limit = ::time(nullptr) - kStaleTempSeconds;
+    int removed = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const char* name = e->d_name;
+        if (std::strlen(name) != 8 || name[0] != 't' || name[1] != '1')
+            continue;
+        bool pattern = true;
+        for (int i = 2; i < 8; ++i)
+            pattern = pattern && std::isalnum(static_cast<unsigned char>(name[i])) != 0;
+        if (!pattern)
+            continue;
+        int fd = ::openat(dfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                    st.st_mtime < limit;
+        if (ours) {
+            char head[32];
+            const ssize_t n = ReadSome(fd, head, sizeof head);
+            ours = false;
+            for (const char* known : kHeads) {
+                const size_t len = std::min(static_cast<size_t>(n < 0 ? 0 : n), std::strlen(known));
+                ours = ours || (n >= 0 && std::memcmp(head, known, len) == 0);
+            }
+        }
+        ::close(fd);
+        if (ours && ::unlinkat(dfd, name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 bool CXFile::WriteAll(int fd, const char* data, size_t size)

@@ -81,6 +81,20 @@ public:
     // Writes all bytes, retrying short writes; false on error.
     static bool WriteAll(int fd, const char* data, size_t size);
 
+    // --- temporary files left by interrupted saves ---
+    // A save killed part-way leaves its temporary file behind; the next
+    // successful replacement in the same folder (ReplaceWithTemp, the
+    // settings store) removes such leftovers, so they never pile up. A file
+    // is removed only when everything shows it is one: its name is "t1" and
+    // six letters or digits, it is a regular file owned by us, nothing has
+    // written to it for kStaleTempSeconds (a live save writes all the time),
+    // and it is empty or begins like a file our savers write ("$Format=" of
+    // a planner file, "# Tavora settings" of the settings store). Anything
+    // else, such as a user's own file of that name, is left alone. Returns
+    // how many files were removed.
+    static constexpr int kStaleTempSeconds = 10 * 60;
+    static int RemoveStaleTempFiles(const std::string& folder);
+
 protected:
     std::string m_sPath;
     int32_t m_nLineCount = 0;

@@ -2,6 +2,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/StringParser.h"
+#include "foundation/XFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -231,6 +233,7 @@ std::vector<Value> LoadValues(const std::string& path)
     std::stringstream buffer;
     buffer << in.rdbuf();
     const std::string text = buffer.str();
+    std::unordered_map<std::string, size_t> seen;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t eol = text.find('\n', pos);
@@ -250,14 +253,12 @@ std::vector<Value> LoadValues(const std::string& path)
         if (!ParseTypeTag(line.substr(0, t1), v.type) || !Unescape(line.substr(t1 + 1, t2 - t1 - 1), v.name) ||
             !DecodeData(v.type, line.substr(t2 + 1), v.data))
             break;
-        bool replaced = false;
-        for (auto& old : values)
-            if (old.name == v.name) {
-                old = v;
-                replaced = true;
-            }
-        if (!replaced)
+        // A name given twice keeps its first place and its last value.
+        auto [at, added] = seen.emplace(v.name, values.size());
+        if (added)
             values.push_back(std::move(v));
+        else
+            values[at->second] = std::move(v);
     }
     if (pos < text.size())
         CLog::Instance().Write("Error: settings file %s is damaged; read up to byte %zu\n", path.c_str(), pos);
@@ -308,6 +309,8 @@ bool SaveValues(const std::string& folder, const std::string& path, const std::v
         ::fsync(dfd);
         ::close(dfd);
     }
+    // Saves killed part-way may have left their temporary files here.
+    CXFile::RemoveStaleTempFiles(folder);
     return true;
 }
 

@@ -278,10 +278,15 @@ bool CPlannerProperties::SaveConfig(const std::string& path, bool includeEvents)
         return SaveDatabase(target);
     if (target.empty())
         return false;
+    // A separate events file is replaced before the configuration: until
+    // the configuration is replaced too it names the events it was saved
+    // with, so a save cut short or failing half-way never leaves a
+    // configuration that points at an events file not yet written.
+    if (m_bCombinedFile == 0 && !includeEvents && m_pPlannerData != nullptr && HasEventsFile() &&
+        !m_pPlannerData->Save(GetEventsFile()))
+        return false;
     if (!WriteConfig(target, includeEvents))
         return false;
-    if (m_bCombinedFile == 0 && !includeEvents && m_pPlannerData != nullptr)
-        m_pPlannerData->Save(GetEventsFile());
     DeleteDeletedRecords();
     return true;
 }

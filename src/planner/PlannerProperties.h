@@ -40,8 +40,9 @@ public:
     // are set aside).
     bool OpenFile(const std::string& path, bool replace);
     // Writes the configuration (path empty: this planner's own file); see
-    // the .cpp for the order. With neither combined file nor includeEvents
-    // the events file is saved afterwards.
+    // the .cpp for the order of the sections. With neither combined file nor
+    // includeEvents the events file is saved first, and the configuration
+    // only when that succeeded.
     bool SaveConfig(const std::string& path = std::string(), bool includeEvents = false);
     // ".ini": SaveConfig. ".dat": the events alone. Other: with whole,
     // SaveConfig; otherwise an export of the current view.
