@@ -2,21 +2,22 @@
 // read again. Names and faces are written as they are, so the round trip
 // holds for texts that the "," and "|=" splits can carry, for lines short
 // enough for the field limit, and for items that cannot pass for the
-// "GrayIcons=" field.
+// "GrayIcons=" field. Reading renames the first "Block" of a style name to
+// "Style", so a style name that still holds one changes on every read.
 #include "FuzzSupport.h"
 
 #include "planner/PlannerTheme.h"
 
 namespace {
 
-bool ItemsCarried(const CTypedPtrArray<CThemeFont>& items)
+bool ItemsCarried(const CTypedPtrArray<CThemeFont>& items, bool styles)
 {
     for (const CThemeFont* f : items) {
         if (f == nullptr)
             continue;
         const std::string text = f->ToText();
         if (!FuzzCarried(f->m_sName, "|=") || !FuzzCarried(f->m_sFace, "|=") || !FuzzCarried(text, ",") ||
-            text.rfind("GrayIcons=", 0) == 0)
+            text.rfind("GrayIcons=", 0) == 0 || (styles && ToLowerAscii(f->m_sName).find("block") != std::string::npos))
             return false;
     }
     return true;
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CPlannerTheme second;
     second.ReadFromLine(body, 1);
 
-    if (!FuzzCarried(first.m_sName, ",") || !ItemsCarried(first.m_TextItems) || !ItemsCarried(first.m_Styles) ||
+    if (!FuzzCarried(first.m_sName, ",") || !ItemsCarried(first.m_TextItems, false) || !ItemsCarried(first.m_Styles, true) ||
         FuzzFieldCount(body) >= CStringParser::kMaxFields)
         return 0;
     if (first.CompareValues(&second) != 0 || first.m_sName != second.m_sName)
