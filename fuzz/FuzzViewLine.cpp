@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Titles and footers are escaped, so they must come back as they were;
     // only "|" is not, as it separates them (an older subtitle holding one
-    // splits into the next title).
+    // splits into the next title), and reading turns a line feed followed by
+    // a carriage return round, as older writers swapped them.
     const std::string* texts[][2] = {
         {&first.m_sTitleLeft, &second.m_sTitleLeft},     {&first.m_sTitleCentre, &second.m_sTitleCentre},
         {&first.m_sTitleRight, &second.m_sTitleRight},   {&first.m_sYearLabel, &second.m_sYearLabel},
@@ -91,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
     bool separated = false;
     for (const auto& t : texts)
-        separated = separated || t[0]->find('|') != std::string::npos;
+        separated = separated || t[0]->find('|') != std::string::npos || t[0]->find("\n\r") != std::string::npos;
     for (const auto& t : texts)
         if (!separated && LowerHttp(*t[0]) != *t[1])
             FuzzFail("a view title or footer changed by a write and a read", *t[0], *t[1]);
