@@ -26,12 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CPlannerAppointment expected(first);
     expected.m_Body = LowerHttp(first.m_Body);
-    // A category name holding "|" splits into two when read back.
+    // A category name holding "|" splits into two when read back, and an
+    // empty last name cannot be told from none ("a||" is read as "a" and "").
+    bool listChanges = !first.m_CategoryList.empty() && first.m_CategoryList.back().empty();
     for (const std::string& c : first.m_CategoryList)
-        if (c.find('|') != std::string::npos) {
-            expected.m_CategoryList = second.m_CategoryList;
-            break;
-        }
+        listChanges = listChanges || c.find('|') != std::string::npos;
+    if (listChanges)
+        expected.m_CategoryList = second.m_CategoryList;
     if (expected.CompareValues(&second) != 0) {
         std::string again;
         second.WriteLine(again, 0);
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::string again;
     second.WriteLine(again, 0);
-    if (expected.m_CategoryList == first.m_CategoryList && again != written)
+    if (!listChanges && again != written)
         FuzzFail("an event read back is written differently", written, again);
     return 0;
 }
