@@ -83,7 +83,12 @@ std::string CFileObject::DecodeField(const std::string& text, bool stripQuotes, 
         std::string out;
         out.reserve(s.size());
         for (size_t i = 0; i < s.size(); ++i) {
-            if (s[i] == '\n' && i + 1 < s.size() && s[i + 1] == '\r') {
+            // A proper CR LF stays as it is: otherwise the LF CR in the
+            // middle of two line breaks in a row would be "repaired".
+            if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
+                out += "\r\n";
+                ++i;
+            } else if (s[i] == '\n' && i + 1 < s.size() && s[i + 1] == '\r') {
                 out += "\r\n";
                 ++i;
             } else {

@@ -609,6 +609,8 @@ TEST(PlannerFile, DecodeFieldEdges)
         {"\\n\\r x", false, true, "\r\n x"},
         {"\\n\\r x", false, false, "\n\r x"},
         {"\\r\\n", false, true, "\r\n"},
+        {"a\\r\\n\\r\\nb", false, true, "a\r\n\r\nb"}, // an empty line stays one
+        {"\\r\\n\\n\\r", false, true, "\r\n\r\n"},
         {"\\N\\R\\t\\h\\x2f\\x2F\\x4\\x", false, false, "\n\r\thttp://x4x"},
         {"a\\\\b", false, false, "a\\b"},
         {"", true, true, ""},

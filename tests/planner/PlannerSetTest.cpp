@@ -192,7 +192,7 @@ TEST(PlannerSet, EachAwkwardTextSurvivesInEveryItem)
 {
     const char* const texts[] = {
         "a\"b,c", "a,b\"c", "x/y//z", "back\\slash\\", "http://x and http:", "(", "a(b|", ")", "  two blanks",
-        "tab\there", "cr\rlf\n", "\"", "", "@x", "ünïcödé €",
+        "tab\there", "cr\rlf\n", "\"", "", "@x", "ünïcödé €", "blank\r\n\r\nline",
     };
     for (const char* text : texts) {
         for (int type : {4, 5, 6, 8, 9, 10, 18}) {
