@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!separated && LowerHttp(*t[0]) != *t[1])
             FuzzFail("a view title or footer changed by a write and a read", *t[0], *t[1]);
 
-    if (!Carried(second))
+    // A text the first line could not carry may pass unrounded numbers on.
+    if (!Carried(first) || !Carried(second))
         return 0;
     if (second.CompareValues(&third) != 0 || second.m_sName != third.m_sName) {
         std::string last;
