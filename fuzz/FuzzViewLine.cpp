@@ -48,6 +48,11 @@ public:
 
 bool Carried(const CPlannerSet& v)
 {
+    // Reading turns a line feed followed by a carriage return round.
+    for (const std::string* t : {&v.m_sTitleLeft, &v.m_sTitleCentre, &v.m_sTitleRight, &v.m_sYearLabel,
+             &v.m_sFooterLeft, &v.m_sFooterCentre, &v.m_sFooterRight})
+        if (t->find("\n\r") != std::string::npos)
+            return false;
     return FuzzCarried(v.m_sName, ",") && FuzzCarried(v.m_sTheme, ",") && FuzzCarried(v.m_sLayout, ",") &&
         FuzzCarried(v.m_sLayerSet, ",") && !v.m_sLayerSet.empty() && v.m_sLayout.rfind('@', 0) != 0 &&
         FuzzCarried("\"" + v.m_sLogo[0] + "\"", "|") && FuzzCarried("\"" + v.m_sLogo[1] + "\"", "|") &&
@@ -97,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!separated && LowerHttp(*t[0]) != *t[1])
             FuzzFail("a view title or footer changed by a write and a read", *t[0], *t[1]);
 
-    if (!Carried(second))
+    // A text the first line could not carry may pass unrounded numbers on.
+    if (!Carried(first) || !Carried(second))
         return 0;
     if (second.CompareValues(&third) != 0 || second.m_sName != third.m_sName) {
         std::string last;
