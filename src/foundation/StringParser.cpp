@@ -194,6 +194,13 @@ int HexValue(char c)
 std::string UnescapeText(const std::string& text)
 {
     std::string out;
+    UnescapeText(std::string_view(text), out);
+    return out;
+}
+
+void UnescapeText(std::string_view text, std::string& out)
+{
+    out.clear();
     out.reserve(text.size());
     const size_t n = text.size();
     for (size_t i = 0; i < n; ++i) {
@@ -224,7 +231,6 @@ std::string UnescapeText(const std::string& text)
         }
         // unescaped control characters are dropped
     }
-    return out;
 }
 
 bool EqualsNoCase(const std::string& a, const std::string& b)

@@ -4,6 +4,7 @@
 // path operations shared by every record and file class.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CStringParser
@@ -55,6 +56,8 @@ private:
 void StripQuotes(std::string& text);
 std::string EscapeText(const std::string& text);
 std::string UnescapeText(const std::string& text);
+// The same, written into `out` (replacing its content) without a temporary.
+void UnescapeText(std::string_view text, std::string& out);
 
 // Case-insensitive ASCII comparison helpers used by name lookups.
 bool EqualsNoCase(const std::string& a, const std::string& b);

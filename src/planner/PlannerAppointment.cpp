@@ -304,41 +304,6 @@ void AppendBody(std::string& out, const std::string& s)
     }
 }
 
-// The shared text unescaping, written straight into the field.
-void UnescapeInto(std::string_view v, std::string& out)
-{
-    out.clear();
-    out.reserve(v.size());
-    const size_t n = v.size();
-    for (size_t i = 0; i < n; ++i) {
-        const char c = v[i];
-        if (c == '\\') {
-            if (i + 1 >= n)
-                break; // a backslash at the very end is dropped
-            const char e = v[++i];
-            switch (e) {
-            case 'n':
-            case 'N': out += '\n'; break;
-            case 'r':
-            case 'R': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'h': out += "http:"; break;
-            case 'x':
-                if (i + 2 < n && HexDigit(v[i + 1]) >= 0 && HexDigit(v[i + 2]) >= 0) {
-                    out += static_cast<char>(HexDigit(v[i + 1]) * 16 + HexDigit(v[i + 2]));
-                    i += 2;
-                } else {
-                    out += e;
-                }
-                break;
-            default: out += e; break;
-            }
-        } else if (static_cast<unsigned char>(c) >= ' ') {
-            out += c;
-        }
-    }
-}
-
 void AppendInt(std::string& out, long long v)
 {
     char buf[24];
@@ -729,7 +694,7 @@ bool CPlannerAppointment::ReadFromLine(const std::string& line, int iFormat)
             body.remove_prefix(1);
         if (!body.empty() && body.back() == '"')
             body.remove_suffix(1);
-        UnescapeInto(body, m_Body);
+        UnescapeText(body, m_Body);
     }
     return m_dateStart.IsValid() && m_dateEnd.IsValid();
 }
