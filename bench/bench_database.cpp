@@ -1,6 +1,6 @@
 // Database planners: a planner of 100,000 events saved to a new database,
-// loaded back, and saved again after one event changed (which should cost a
-// small fraction of the full save).
+// loaded back, saved again after one event changed (which should cost a
+// small fraction of the full save), and after every event changed.
 
 #include "foundation/Log.h"
 #include "planner/PlannerData.h"
@@ -142,5 +142,35 @@ void BM_SaveOneChangedEvent(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveOneChangedEvent)->Unit(benchmark::kMillisecond);
+
+// Every row rewritten over an existing database (a rename of all events):
+// each changed record reads its row and writes back what differs.
+void BM_SaveAllChangedEvents(benchmark::State& state)
+{
+    QuietLog();
+    Planner p;
+    Fill(p);
+    const std::string file = Folder() + "/All.mdb";
+    fs::remove(file);
+    if (!p.props.SaveDatabase(file)) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string tag = "Pass " + std::to_string(n++) + " ";
+        for (int i = 0; i < kEvents; ++i) {
+            CPlannerAppointment* ev = p.data.GetEvent(i);
+            ev->m_Subject = tag + std::to_string(i);
+            ev->SetModified();
+        }
+        state.ResumeTiming();
+        if (!p.props.SaveDatabase(file))
+            state.SkipWithError("save failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kEvents);
+}
+BENCHMARK(BM_SaveAllChangedEvents)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
