@@ -121,6 +121,11 @@ void CADODatabase::Close()
     for (auto& entry : m_statements)
         sqlite3_finalize(entry.second);
     m_statements.clear();
+    for (auto& entry : m_idle)
+        sqlite3_finalize(entry.second);
+    m_idle.clear();
+    m_tableColumns.clear();
+    m_columnsSchema = -1;
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -149,7 +154,91 @@ sqlite3_stmt* CADODatabase::Prepared(const std::string& sql)
     return stmt;
 }
 
+sqlite3_stmt* CADODatabase::Borrow(const std::string& sql)
+{
+    auto it = m_idle.find(sql);
+    if (it != m_idle.end()) {
+        sqlite3_stmt* stmt = it->second;
+        m_idle.erase(it);
+        return stmt;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    return stmt;
+}
+
+void CADODatabase::GiveBack(const std::string& sql, sqlite3_stmt* stmt)
+{
+    // A statement of a connection closed meanwhile (or another one) is
+    // only finalized.
+    if (m_db == nullptr || sqlite3_db_handle(stmt) != m_db || m_idle.size() >= kMaxCachedStatements) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    // Reset at once: a statement left part-way through its rows would keep
+    // the read lock.
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    m_idle.emplace(sql, stmt);
+}
+
+std::shared_ptr<const CADORecordset::Columns> CADODatabase::TableColumns(const std::string& table)
+{
+    // Another connection may change the schema; its version says when the
+    // lists read so far no longer hold.
+    long long version = -1;
+    if (sqlite3_stmt* v = Prepared("PRAGMA schema_version")) {
+        if (sqlite3_step(v) == SQLITE_ROW)
+            version = sqlite3_column_int64(v, 0);
+        sqlite3_reset(v);
+    }
+    if (version < 0 || version != m_columnsSchema) {
+        m_tableColumns.clear();
+        m_columnsSchema = version;
+    }
+    auto it = m_tableColumns.find(table);
+    if (it != m_tableColumns.end())
+        return it->second;
+
+    auto columns = std::make_shared<CADORecordset::Columns>();
+    sqlite3_stmt* info = nullptr;
+    const std::string pragma = "PRAGMA table_info(" + Quote(table) + ")";
+    if (sqlite3_prepare_v2(m_db, pragma.c_str(), -1, &info, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(info) == SQLITE_ROW) {
+            const unsigned char* n = sqlite3_column_text(info, 1);
+            if (n)
+                columns->inOrder.emplace_back(reinterpret_cast<const char*>(n));
+        }
+    }
+    sqlite3_finalize(info);
+    if (columns->inOrder.empty())
+        return nullptr;
+    std::vector<size_t> order(columns->inOrder.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return columns->inOrder[a] < columns->inOrder[b]; });
+    for (size_t i : order)
+        columns->sorted.push_back(columns->inOrder[i]);
+    columns->orderOfSorted = std::move(order);
+    if (version >= 0)
+        m_tableColumns.emplace(table, columns);
+    return columns;
+}
+
 bool CADODatabase::Execute(const std::string& sql, const std::vector<CADORecordset::Value>& params)
+{
+    std::vector<const CADORecordset::Value*> pointers;
+    pointers.reserve(params.size());
+    for (const CADORecordset::Value& v : params)
+        pointers.push_back(&v);
+    return ExecuteValues(sql, pointers.data(), pointers.size());
+}
+
+bool CADODatabase::ExecuteValues(const std::string& sql, const CADORecordset::Value* const* params, size_t count)
 {
     if (!m_db) {
         m_lastError = "database is not open";
@@ -161,8 +250,8 @@ bool CADODatabase::Execute(const std::string& sql, const std::vector<CADORecords
         return false;
     }
     bool ok = true;
-    for (size_t i = 0; i < params.size() && ok; ++i)
-        ok = Bind(stmt, static_cast<int>(i) + 1, params[i]);
+    for (size_t i = 0; i < count && ok; ++i)
+        ok = Bind(stmt, static_cast<int>(i) + 1, *params[i]);
     if (ok) {
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -215,7 +304,10 @@ bool CADORecordset::Fail(const std::string& what)
 void CADORecordset::Close()
 {
     if (m_stmt) {
-        sqlite3_finalize(m_stmt);
+        if (m_db != nullptr)
+            m_db->GiveBack(m_sql, m_stmt);
+        else
+            sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
     }
     m_open = false;
@@ -223,8 +315,7 @@ void CADORecordset::Close()
     m_edit = editNone;
     m_synthetic = false;
     m_table.clear();
-    m_columns.clear();
-    m_sortedColumns.clear();
+    m_columns.reset();
 }
 
 bool CADORecordset::Open(const std::string& source, const std::vector<Value>& params)
@@ -249,7 +340,7 @@ bool CADORecordset::Open(const std::string& source, const std::vector<Value>& pa
             if (p.GetCount() > 0)
                 name = p.GetField(0);
         }
-        m_row.clear();
+        ClearRow();
         m_row[name] = m_db->GetLastInsertId();
         m_open = true;
         m_eof = false;
@@ -282,29 +373,17 @@ bool CADORecordset::Open(const std::string& source, const std::vector<Value>& pa
         if (!IsIdentifier(table))
             return Fail("bad table name " + table);
         // The table's columns, for writing rows back.
-        sqlite3_stmt* info = nullptr;
-        std::string pragma = "PRAGMA table_info(" + Quote(table) + ")";
-        if (sqlite3_prepare_v2(m_db->Handle(), pragma.c_str(), -1, &info, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(info) == SQLITE_ROW) {
-                const unsigned char* n = sqlite3_column_text(info, 1);
-                if (n)
-                    m_columns.emplace_back(reinterpret_cast<const char*>(n));
-            }
-        }
-        sqlite3_finalize(info);
-        if (m_columns.empty())
+        m_columns = m_db->TableColumns(table);
+        if (!m_columns)
             return Fail("no table " + table);
-        m_sortedColumns = m_columns;
-        std::sort(m_sortedColumns.begin(), m_sortedColumns.end());
     }
-    if (sqlite3_prepare_v2(m_db->Handle(), sql.c_str(), static_cast<int>(sql.size()), &m_stmt, nullptr) != SQLITE_OK) {
-        m_stmt = nullptr;
+    m_stmt = m_db->Borrow(sql);
+    if (m_stmt == nullptr)
         return Fail("cannot open recordset");
-    }
+    m_sql = sql;
     for (size_t i = 0; i < params.size(); ++i)
         if (!Bind(m_stmt, static_cast<int>(i) + 1, params[i]))
             return Fail("cannot bind parameter");
-    m_sql = sql;
     m_params = params;
     m_table = table;
     m_open = true;
@@ -313,14 +392,22 @@ bool CADORecordset::Open(const std::string& source, const std::vector<Value>& pa
 
 bool CADORecordset::Step()
 {
-    m_row.clear();
     m_edit = editNone;
     int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) {
         m_eof = false;
         const int n = sqlite3_column_count(m_stmt);
-        for (int i = 0; i < n; ++i) {
+        // Same columns as the row before, by name and place (a query with
+        // two columns of one name has fewer keys than columns, and is
+        // always rebuilt).
+        bool reuse = m_slots.size() == static_cast<size_t>(n) && m_row.size() == static_cast<size_t>(n);
+        for (int i = 0; reuse && i < n; ++i) {
             const char* name = sqlite3_column_name(m_stmt, i);
+            reuse = name != nullptr && m_slots[static_cast<size_t>(i)]->first == name;
+        }
+        if (!reuse)
+            ClearRow();
+        for (int i = 0; i < n; ++i) {
             Value v;
             switch (sqlite3_column_type(m_stmt, i)) {
             case SQLITE_INTEGER: v = static_cast<long long>(sqlite3_column_int64(m_stmt, i)); break;
@@ -332,10 +419,16 @@ bool CADORecordset::Step()
                 v = std::string(static_cast<const char*>(p ? p : ""), static_cast<size_t>(len));
             }
             }
-            m_row[name ? name : ""] = std::move(v);
+            if (reuse) {
+                m_slots[static_cast<size_t>(i)]->second = std::move(v);
+            } else {
+                const char* name = sqlite3_column_name(m_stmt, i);
+                m_slots.push_back(m_row.insert_or_assign(name ? name : "", std::move(v)).first);
+            }
         }
         return true;
     }
+    ClearRow();
     m_eof = true;
     if (rc != SQLITE_DONE)
         return Fail("reading a row failed");
@@ -358,7 +451,7 @@ bool CADORecordset::MoveNext()
         return false;
     if (m_synthetic) {
         m_eof = true;
-        m_row.clear();
+        ClearRow();
         return true;
     }
     return Step();
@@ -368,7 +461,7 @@ bool CADORecordset::AddNew()
 {
     if (!m_open || m_table.empty())
         return Fail("recordset cannot add rows");
-    m_row.clear();
+    ClearRow();
     m_edit = editAdd;
     return true;
 }
@@ -377,7 +470,8 @@ bool CADORecordset::Edit()
 {
     if (!m_open || m_table.empty() || m_eof || m_row.find(kRowIdColumn) == m_row.end())
         return Fail("no row to edit");
-    m_original = m_row;
+    m_changed.clear();
+    m_editRowId = m_row[kRowIdColumn];
     m_edit = editRow;
     return true;
 }
@@ -386,60 +480,67 @@ bool CADORecordset::Update()
 {
     if (m_edit == editNone)
         return Fail("Update without AddNew or Edit");
-    // A value for a column the table lacks would be lost without a word.
-    // Both lists are sorted, so one walk finds any such column.
-    auto known = m_sortedColumns.begin();
+    // Each value of the row goes to its column; a value for a column the
+    // table lacks would be lost without a word. Both lists are sorted, so
+    // one walk places every value.
+    const Columns& columns = *m_columns;
+    std::vector<const Value*> byPlace(columns.inOrder.size(), nullptr);
+    size_t known = 0;
     for (const auto& entry : m_row) {
         if (entry.first == kRowIdColumn)
             continue;
-        while (known != m_sortedColumns.end() && *known < entry.first)
+        while (known < columns.sorted.size() && columns.sorted[known] < entry.first)
             ++known;
-        if (known == m_sortedColumns.end() || *known != entry.first) {
+        if (known == columns.sorted.size() || columns.sorted[known] != entry.first) {
             m_edit = editNone;
             return Fail("no column \"" + entry.first + "\" in table " + m_table);
         }
-    }
-    std::vector<std::string> cols;
-    std::vector<Value> values;
-    for (const std::string& c : m_columns) {
-        if (c == "ID")
-            continue; // the counter is the database's
-        auto it = m_row.find(c);
-        if (it == m_row.end())
+        if (m_edit == editRow && std::find(m_changed.begin(), m_changed.end(), &entry.first) == m_changed.end())
             continue;
-        if (m_edit == editRow) {
-            auto o = m_original.find(c);
-            if (o != m_original.end() && o->second == it->second)
-                continue;
-        }
-        cols.push_back(c);
-        values.push_back(it->second);
+        if (entry.first != "ID") // the counter is the database's
+            byPlace[columns.orderOfSorted[known]] = &entry.second;
     }
-    std::string sql;
-    if (m_edit == editAdd) {
-        if (cols.empty()) {
-            sql = "INSERT INTO " + Quote(m_table) + " DEFAULT VALUES";
-        } else {
-            sql = "INSERT INTO " + Quote(m_table) + " (";
-            std::string marks;
-            for (size_t i = 0; i < cols.size(); ++i) {
-                sql += (i ? "," : "") + Quote(cols[i]);
-                marks += i ? ",?" : "?";
-            }
-            sql += ") VALUES (" + marks + ")";
+    std::vector<size_t> places;
+    std::vector<const Value*> values;
+    for (size_t i = 0; i < byPlace.size(); ++i) {
+        if (byPlace[i] != nullptr) {
+            places.push_back(i);
+            values.push_back(byPlace[i]);
         }
-    } else {
-        if (cols.empty()) {
+    }
+    if (m_edit == editRow) {
+        if (places.empty()) {
             m_edit = editNone;
             return true;
         }
-        sql = "UPDATE " + Quote(m_table) + " SET ";
-        for (size_t i = 0; i < cols.size(); ++i)
-            sql += (i ? "," : "") + Quote(cols[i]) + "=?";
-        sql += " WHERE rowid=?";
-        values.push_back(m_original[kRowIdColumn]);
+        values.push_back(&m_editRowId);
     }
-    bool ok = m_db->Execute(sql, values);
+    if (m_updateFor != m_columns || m_updateMode != m_edit || m_updateColumns != places) {
+        std::string sql;
+        if (m_edit == editAdd) {
+            if (places.empty()) {
+                sql = "INSERT INTO " + Quote(m_table) + " DEFAULT VALUES";
+            } else {
+                sql = "INSERT INTO " + Quote(m_table) + " (";
+                std::string marks;
+                for (size_t i = 0; i < places.size(); ++i) {
+                    sql += (i ? "," : "") + Quote(columns.inOrder[places[i]]);
+                    marks += i ? ",?" : "?";
+                }
+                sql += ") VALUES (" + marks + ")";
+            }
+        } else {
+            sql = "UPDATE " + Quote(m_table) + " SET ";
+            for (size_t i = 0; i < places.size(); ++i)
+                sql += (i ? "," : "") + Quote(columns.inOrder[places[i]]) + "=?";
+            sql += " WHERE rowid=?";
+        }
+        m_updateSql = std::move(sql);
+        m_updateColumns = std::move(places);
+        m_updateMode = m_edit;
+        m_updateFor = m_columns;
+    }
+    const bool ok = m_db->ExecuteValues(m_updateSql, values.data(), values.size());
     m_edit = editNone;
     if (!ok)
         return Fail("Update failed: " + m_db->GetLastError());

@@ -5,6 +5,7 @@
 
 #include "planner/ADORecordset.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -56,13 +57,25 @@ public:
 private:
     friend class CADORecordset;
     void SetError(const std::string& what);
+    // Execute with the values where they are (a row's values are not copied).
+    bool ExecuteValues(const std::string& sql, const CADORecordset::Value* const* params, size_t count);
     // A prepared statement for sql, reset and unbound; null on failure.
     sqlite3_stmt* Prepared(const std::string& sql);
+    // A statement a recordset owns until it hands it back: a save that
+    // opens the same one-row query for every changed record parses it once.
+    sqlite3_stmt* Borrow(const std::string& sql);
+    void GiveBack(const std::string& sql, sqlite3_stmt* stmt);
+    // The columns of a table, read once per schema version; null when the
+    // table does not exist.
+    std::shared_ptr<const CADORecordset::Columns> TableColumns(const std::string& table);
 
     static constexpr size_t kMaxCachedStatements = 64;
 
     sqlite3* m_db = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+    std::unordered_multimap<std::string, sqlite3_stmt*> m_idle;
+    std::unordered_map<std::string, std::shared_ptr<const CADORecordset::Columns>> m_tableColumns;
+    long long m_columnsSchema = -1;
     std::string m_path;
     std::string m_lastError;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/StringParser.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -135,40 +136,83 @@ bool CADORecordset::GetYesNo(const std::string& column, int& out, int def) const
     return true;
 }
 
+void CADORecordset::MarkChanged(const std::string& key)
+{
+    if (m_edit != editRow)
+        return;
+    if (std::find(m_changed.begin(), m_changed.end(), &key) == m_changed.end())
+        m_changed.push_back(&key);
+}
+
+void CADORecordset::Put(const std::string& column, Value&& v)
+{
+    auto it = m_row.find(column);
+    if (it == m_row.end()) {
+        it = m_row.emplace(column, std::move(v)).first;
+    } else {
+        if (it->second == v)
+            return;
+        it->second = std::move(v);
+    }
+    MarkChanged(it->first);
+}
+
+// Text is compared before it is copied: a save that rewrites every column
+// of a row mostly writes what is already there.
+void CADORecordset::Put(const std::string& column, const std::string& text)
+{
+    auto it = m_row.find(column);
+    if (it == m_row.end()) {
+        it = m_row.emplace(column, text).first;
+    } else {
+        if (const auto* s = std::get_if<std::string>(&it->second); s != nullptr && *s == text)
+            return;
+        it->second = text;
+    }
+    MarkChanged(it->first);
+}
+
 void CADORecordset::SetFieldValue(const std::string& column, const std::string& value)
 {
-    m_row[column] = value;
+    Put(column, value);
 }
 
 void CADORecordset::SetFieldValue(const std::string& column, int value)
 {
-    m_row[column] = static_cast<long long>(value);
+    Put(column, Value(static_cast<long long>(value)));
 }
 
 void CADORecordset::SetFieldValue(const std::string& column, long long value)
 {
-    m_row[column] = value;
+    Put(column, Value(value));
 }
 
 void CADORecordset::SetFieldValue(const std::string& column, double value)
 {
-    m_row[column] = value;
+    Put(column, Value(value));
 }
 
 void CADORecordset::SetFieldValue(const std::string& column, const CPlannerTime& value)
 {
-    if (value.IsValid())
-        m_row[column] = value.Format("%Y-%m-%d %H:%M:%S");
-    else
-        m_row[column] = std::monostate {};
+    if (!value.IsValid()) {
+        Put(column, Value(std::monostate {}));
+        return;
+    }
+    // Four-digit years: "999-01-01" would not read back as a date.
+    char text[19];
+    if (!value.FormatFixed(text, '-')) {
+        Put(column, value.Format("%Y-%m-%d %H:%M:%S"));
+        return;
+    }
+    Put(column, std::string(text, sizeof text));
 }
 
 void CADORecordset::SetYesNo(const std::string& column, bool value)
 {
-    m_row[column] = static_cast<long long>(value ? -1 : 0);
+    Put(column, Value(static_cast<long long>(value ? -1 : 0)));
 }
 
 void CADORecordset::SetFieldNull(const std::string& column)
 {
-    m_row[column] = std::monostate {};
+    Put(column, Value(std::monostate {}));
 }

@@ -10,6 +10,7 @@
 #include "foundation/PlannerTime.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -24,6 +25,14 @@ public:
     using Value = std::variant<std::monostate, long long, double, std::string>;
 
     enum OpenType { openUnknown = 0, openQuery = 1, openTable = 2 };
+
+    // A table's columns in table order, and the same names sorted with
+    // each one's place in table order.
+    struct Columns {
+        std::vector<std::string> inOrder;
+        std::vector<std::string> sorted;
+        std::vector<size_t> orderOfSorted;
+    };
 
     CADORecordset() = default;
     explicit CADORecordset(CADODatabase* db) : m_db(db) {}
@@ -78,18 +87,32 @@ public:
     void SetFieldNull(const std::string& column);
 
     const std::map<std::string, Value>& Row() const { return m_row; }
-    void ClearRow() { m_row.clear(); }
-    void SetRowValue(const std::string& column, Value v) { m_row[column] = std::move(v); }
+    void ClearRow()
+    {
+        m_row.clear();
+        m_slots.clear();
+        m_changed.clear();
+    }
+    void SetRowValue(const std::string& column, Value v) { Put(column, std::move(v)); }
 
     // Last error text of the recordset (empty when none).
     const std::string& GetLastError() const { return m_lastError; }
 
 protected:
     const Value* Find(const std::string& column) const;
+    // Writes a value into the row; while editing, a value that differs from
+    // the one there marks its column for Update.
+    void Put(const std::string& column, Value&& v);
+    void Put(const std::string& column, const std::string& text);
+    void MarkChanged(const std::string& key);
     bool Step();
     bool Fail(const std::string& what);
 
     std::map<std::string, Value> m_row;
+    // Where each result column of the last row went in m_row: a next row
+    // with the same columns overwrites the values in place instead of
+    // building the buffer again. Emptied whenever m_row is.
+    std::vector<std::map<std::string, Value>::iterator> m_slots;
     std::string m_lastError;
 
     CADODatabase* m_db = nullptr;
@@ -97,12 +120,21 @@ protected:
     std::string m_sql;
     std::vector<Value> m_params;
     std::string m_table;
-    std::vector<std::string> m_columns; // columns of m_table
-    std::vector<std::string> m_sortedColumns; // the same, sorted
+    std::shared_ptr<const Columns> m_columns; // of m_table
     bool m_open = false;
     bool m_eof = true;
     enum EditMode { editNone, editAdd, editRow } m_edit = editNone;
-    std::map<std::string, Value> m_original; // the row before Edit
+    // Columns written with a new value since Edit (keys of m_row), and the
+    // row being edited.
+    std::vector<const std::string*> m_changed;
+    Value m_editRowId;
+    // The statement text of the last Update, for the table's columns it was
+    // made for and the ones (places in table order) it wrote: a save writes
+    // many rows the same way.
+    std::shared_ptr<const Columns> m_updateFor;
+    std::vector<size_t> m_updateColumns;
+    EditMode m_updateMode = editNone;
+    std::string m_updateSql;
     // A synthetic single row (the identity query).
     bool m_synthetic = false;
 };

@@ -142,6 +142,8 @@ bool SaveTable(CADODatabase& db, const char* table, const List& list, bool isNew
                                __LINE__);
         return false;
     }
+    // One recordset for the changed rows: it keeps its query and row buffer.
+    CADORecordset row(&db);
     for (auto* record : list) {
         if (record == nullptr)
             continue;
@@ -175,7 +177,6 @@ bool SaveTable(CADODatabase& db, const char* table, const List& list, bool isNew
             }
             record->m_lID = -1;
         } else if (record->IsModified()) {
-            CADORecordset row(&db);
             if (!row.Open(StrFormat("SELECT * FROM %s WHERE ID=?", table), {static_cast<long long>(record->m_lID)})) {
                 CLog::Instance().Write("Error: Not Found deleted? %s %d\n", __FILE__, __LINE__);
                 return false;

@@ -186,3 +186,124 @@ TEST_F(Database, UpdateRefusesColumnsTheTableLacks)
     }
     EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
 }
+
+// Recordsets reuse prepared queries, the table's column list and the row
+// buffer; none of that may show through as another query's state.
+TEST_F(Database, ReusedQueriesAndRowsKeepTheirOwnState)
+{
+    CADODatabase db;
+    ASSERT_TRUE(db.Open(path));
+    for (const char* name : {"A", "B", "C"})
+        ASSERT_TRUE(db.Execute("INSERT INTO \"Categories\" (\"CategoryName\", \"IconFile\") VALUES (?, ?)",
+                               {std::string(name), name[0] == 'B' ? CADORecordset::Value {} : std::string("text")}));
+    auto names = [](CADORecordset& rs) {
+        std::vector<std::string> out;
+        for (; !rs.IsEOF(); rs.MoveNext()) {
+            std::string n, d;
+            rs.GetFieldValue("CategoryName", n);
+            out.push_back(n + (rs.GetFieldValue("IconFile", d) ? "=" + d : "=null"));
+        }
+        return out;
+    };
+
+    // Two recordsets on the same query walk on their own.
+    CADORecordset first(&db), second(&db);
+    ASSERT_TRUE(first.Open("Categories"));
+    ASSERT_TRUE(first.MoveNext());
+    ASSERT_TRUE(second.Open("Categories"));
+    EXPECT_EQ(names(second), (std::vector<std::string>{"A=text", "B=null", "C=text"}));
+    EXPECT_EQ(names(first), (std::vector<std::string>{"B=null", "C=text"}));
+
+    // A query opened again takes its new parameters and starts at the top.
+    for (const char* name : {"C", "A"}) {
+        ASSERT_TRUE(first.Open("SELECT * FROM Categories WHERE CategoryName=?", {std::string(name)}));
+        EXPECT_EQ(names(first), (std::vector<std::string>{std::string(name) + "=text"}));
+    }
+    // A value written into the buffer is gone on the next row.
+    ASSERT_TRUE(first.Open("Categories"));
+    first.SetFieldValue("Extra", 1);
+    ASSERT_TRUE(first.MoveNext());
+    EXPECT_FALSE(first.HasField("Extra"));
+    // Another query with as many columns but other names.
+    ASSERT_TRUE(first.Open("SELECT CategoryName AS a, IconFile AS b FROM Categories"));
+    ASSERT_TRUE(first.Open("SELECT IconFile AS c, CategoryName AS d FROM Categories"));
+    std::string c;
+    EXPECT_TRUE(first.GetFieldValue("c", c));
+    EXPECT_FALSE(first.HasField("a"));
+    // Two result columns of one name: the last one wins on every row.
+    ASSERT_TRUE(first.Open("SELECT IconFile AS x, CategoryName AS x FROM Categories"));
+    std::vector<std::string> xs;
+    for (; !first.IsEOF(); first.MoveNext()) {
+        std::string x;
+        first.GetFieldValue("x", x);
+        xs.push_back(x);
+    }
+    EXPECT_EQ(xs, (std::vector<std::string>{"A", "B", "C"}));
+
+    // A recordset left open past its connection's close is still closed cleanly.
+    ASSERT_TRUE(second.Open("Categories"));
+    db.Close();
+    second.Close();
+}
+
+TEST_F(Database, ColumnsAddedByAnotherConnectionAreWritable)
+{
+    CADODatabase db;
+    ASSERT_TRUE(db.Open(path));
+    CADORecordset rs(&db);
+    ASSERT_TRUE(rs.Open("Categories"));
+    rs.Close();
+    {
+        CADODatabase other;
+        ASSERT_TRUE(other.Open(path));
+        ASSERT_TRUE(other.Execute("ALTER TABLE \"Categories\" ADD COLUMN \"Colour\" TEXT"));
+    }
+    ASSERT_TRUE(rs.Open("Categories"));
+    ASSERT_TRUE(rs.AddNew());
+    rs.SetFieldValue("CategoryName", std::string("Work"));
+    rs.SetFieldValue("Colour", std::string("Blue"));
+    ASSERT_TRUE(rs.Update()) << rs.GetLastError();
+    ASSERT_TRUE(rs.Open("Categories"));
+    std::string colour;
+    EXPECT_TRUE(rs.GetFieldValue("Colour", colour));
+    EXPECT_EQ(colour, "Blue");
+}
+
+// Update writes only the columns given a new value since Edit; triggers
+// note every column an UPDATE names.
+TEST_F(Database, EditWritesOnlyColumnsThatChanged)
+{
+    CADODatabase db;
+    ASSERT_TRUE(db.Open(path));
+    ASSERT_TRUE(db.Execute("CREATE TABLE \"Touched\" (\"Name\" TEXT)"));
+    for (const char* column : {"CategoryName", "IconFile", "Style", "ShowOnKey"})
+        ASSERT_TRUE(db.Execute(std::string("CREATE TRIGGER \"t") + column + "\" AFTER UPDATE OF \"" + column +
+                               "\" ON \"Categories\" BEGIN INSERT INTO \"Touched\" VALUES ('" + column + "'); END"));
+    ASSERT_TRUE(db.Execute("INSERT INTO \"Categories\" (\"CategoryName\", \"IconFile\", \"Style\") VALUES (?, ?, ?)",
+                           {std::string("Work"), std::string("a.png"), 3LL}));
+    CADORecordset rs(&db);
+    ASSERT_TRUE(rs.Open("SELECT * FROM Categories WHERE CategoryName=?", {std::string("Work")}));
+    rs.SetFieldValue("Style", 9); // before Edit: not an edit
+    ASSERT_TRUE(rs.Edit());
+    rs.SetFieldValue("CategoryName", std::string("Work")); // as it was
+    rs.SetFieldValue("IconFile", std::string("b.png"));
+    rs.SetFieldValue("IconFile", std::string("c.png"));
+    rs.SetFieldValue("ShowOnKey", 1); // NULL before
+    ASSERT_TRUE(rs.Update()) << rs.GetLastError();
+
+    std::vector<std::string> touched;
+    ASSERT_TRUE(rs.Open("SELECT Name FROM Touched ORDER BY Name"));
+    for (; !rs.IsEOF(); rs.MoveNext()) {
+        std::string n;
+        rs.GetFieldValue("Name", n);
+        touched.push_back(n);
+    }
+    EXPECT_EQ(touched, (std::vector<std::string>{"IconFile", "ShowOnKey"}));
+    ASSERT_TRUE(rs.Open("Categories"));
+    std::string icon;
+    int style = 0;
+    rs.GetFieldValue("IconFile", icon);
+    rs.GetFieldValue("Style", style);
+    EXPECT_EQ(icon, "c.png");
+    EXPECT_EQ(style, 3);
+}
