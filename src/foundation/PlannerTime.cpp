@@ -269,6 +269,30 @@ std::string CPlannerTime::Format(const char* format) const
     return std::string();
 }
 
+bool CPlannerTime::FormatFixed(char* out, char dateSeparator) const
+{
+    int y, mo, d, h, mi, s;
+    if (!GetParts(y, mo, d, h, mi, s) || y < 0 || y > 9999)
+        return false;
+    auto two = [out](int at, int v) {
+        out[at] = static_cast<char>('0' + v / 10);
+        out[at + 1] = static_cast<char>('0' + v % 10);
+    };
+    two(0, y / 100);
+    two(2, y % 100);
+    out[4] = dateSeparator;
+    two(5, mo);
+    out[7] = dateSeparator;
+    two(8, d);
+    out[10] = ' ';
+    two(11, h);
+    out[13] = ':';
+    two(14, mi);
+    out[16] = ':';
+    two(17, s);
+    return true;
+}
+
 namespace {
 
 const char* SkipBlanks(const char* p)

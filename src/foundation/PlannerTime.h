@@ -95,6 +95,10 @@ public:
     // "Invalid DateTime".
     std::string Format(const char* format = "%Y/%m/%d %H:%M:%S") const;
     std::string Format(const std::string& format) const { return Format(format.c_str()); }
+    // "YYYY<sep>MM<sep>DD HH:MM:SS" into out[0..18], the year always with
+    // four digits (so that early years read back), fast. False, with nothing
+    // written, when the value has no parts or its year has more digits.
+    bool FormatFixed(char* out, char dateSeparator) const;
 
     // Parses the program's own "%Y/%m/%d %H:%M:%S" (and its date-only and
     // minutes-only shortenings), ISO "YYYY-MM-DD[ HH:MM[:SS]]" and the forms

@@ -320,30 +320,11 @@ void AppendDate(std::string& out, const CPlannerTime& t)
         out += ',';
         return;
     }
-    int y, mo, d, h, mi, s;
-    if (!t.GetParts(y, mo, d, h, mi, s)) {
+    char b[20];
+    if (!t.FormatFixed(b, '/')) {
         out += "Invalid DateTime,";
         return;
     }
-    char b[20];
-    b[0] = static_cast<char>('0' + y / 1000 % 10);
-    b[1] = static_cast<char>('0' + y / 100 % 10);
-    b[2] = static_cast<char>('0' + y / 10 % 10);
-    b[3] = static_cast<char>('0' + y % 10);
-    auto two = [&b](int k, int v) {
-        b[k] = static_cast<char>('0' + v / 10);
-        b[k + 1] = static_cast<char>('0' + v % 10);
-    };
-    b[4] = '/';
-    two(5, mo);
-    b[7] = '/';
-    two(8, d);
-    b[10] = ' ';
-    two(11, h);
-    b[13] = ':';
-    two(14, mi);
-    b[16] = ':';
-    two(17, s);
     b[19] = ',';
     out.append(b, 20);
 }

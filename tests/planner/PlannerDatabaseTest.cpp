@@ -157,6 +157,8 @@ CPlannerAppointment* MakeEvent(int i, const std::string& text)
     ev->m_dateCreationTime = CPlannerTime(2025, 12, 31, 23, 59, 58);
     ev->m_dateLastModificationTime = CPlannerTime(2026, 2, 3, 4, 5, 6);
     ev->m_ReminderDismissedUntil = CPlannerTime(2026, 3, 1, 8, 0, 0);
+    if (i % 7 == 5) // a year typed short is still a date
+        ev->m_ReminderDismissedUntil = CPlannerTime(999, 3, 1, 8, 0, 0);
     if (i % 2) {
         ev->m_IsAllDayEvent = 0;
         ev->m_ReminderSet = 1;
