@@ -583,10 +583,7 @@ TEST_F(KillSave, DatabaseIsOldOrNew)
     restoreOld();
 
     int midSave = 0;
-    // One kill of a 100,000-row transaction costs about 17 s under the
-    // sanitizers; a quarter of the repeats keeps the whole suite well inside
-    // CI's time.
-    const int repeats = std::max(1, Repeats() / 4);
+    const int repeats = Repeats();
     for (int i = 0; i < repeats; ++i) {
         const ChildRun run = RunSave(save, NextDelay(clean.seconds));
         if (!run.finished)
