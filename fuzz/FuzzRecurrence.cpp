@@ -1,7 +1,7 @@
 // The occurrence generator on fuzzed pattern fields over a fuzzed range. It
 // must end: a pass that needs more steps than the range's days and the
-// occurrences it yields allow is reported as a finding, and so is an
-// occurrence out of order.
+// occurrences it yields allow (a few steps each) is reported as a finding,
+// and so is an occurrence out of order.
 #include "planner/PlannerAppointment.h"
 
 #include <cmath>
@@ -34,12 +34,14 @@ struct Reader
         return *p++;
     }
 
-    // Small values most of the time, any 32-bit value now and then.
-    int32_t Field(int32_t small)
+    // Small values (from `low` on) most of the time, any 32-bit value now
+    // and then.
+    int32_t Field(int32_t small, int32_t low = 0)
     {
         const uint8_t how = U8();
         const int32_t raw = I32();
-        return how < 224 ? static_cast<int32_t>(static_cast<uint32_t>(raw) % static_cast<uint32_t>(small)) : raw;
+        return how < 224 ? static_cast<int32_t>(static_cast<uint32_t>(raw) % static_cast<uint32_t>(small)) + low
+                         : raw;
     }
 
     // A date a few hundred years around today, or anything, with any status.
@@ -69,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CPlannerAppointment ev;
     ev.m_IsRecurring = r.U8() % 8 != 0;
     ev.m_RecurrenceType = r.Field(8);
-    ev.m_Interval = r.Field(6) - 1;
+    ev.m_Interval = r.Field(6, -1);
     ev.m_DayOfWeekMask = r.Field(130);
-    ev.m_Instance = r.Field(7) - 1;
+    ev.m_Instance = r.Field(7, -1);
     ev.m_DayOfMonth = r.Field(33);
     ev.m_MonthOfYear = r.Field(14);
     ev.m_NoEndDate = r.U8() % 2;
@@ -95,8 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         prev = s;
         ++yielded;
     }
+    // A daily pattern with a day mask may pass over six days of its
+    // interval for every one it yields, so the work per occurrence is
+    // bounded by a constant, not by one.
     const double days = from.IsValid() && to.IsValid() && to > from ? (to - from).GetTotalDays() : 0.0;
-    if (static_cast<double>(iter.GetSteps()) > 3.0 * days + 4.0 * static_cast<double>(yielded) + 64.0)
+    if (static_cast<double>(iter.GetSteps()) > 3.0 * days + 10.0 * static_cast<double>(yielded) + 64.0)
         std::abort(); // more steps than the range and the yield explain
     (void)ev.GetNextStart(from);
     int instanceDay = 0;

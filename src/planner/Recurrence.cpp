@@ -232,8 +232,8 @@ std::string CPlannerAppointment::RecurrenceToText() const
     const std::string effective = m_PatternStartDate.Format("%d/%m/%Y");
     const std::string until =
         m_NoEndDate == 0 ? StrFormat(" until %s", m_PatternEndDate.Format("%d/%m/%Y").c_str()) : std::string();
-    int wordIndex = m_Instance - 1;
-    wordIndex = wordIndex < 0 ? 0 : (wordIndex > 4 ? 4 : wordIndex);
+    // Clamped before the step down: any stored number may come back.
+    const int wordIndex = m_Instance < 1 ? 0 : (m_Instance > 5 ? 4 : m_Instance - 1);
     const char* instanceWord = kInstanceWords[wordIndex];
     switch (m_RecurrenceType) {
     case 0:

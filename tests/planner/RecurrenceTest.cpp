@@ -345,6 +345,9 @@ TEST(RecurrenceText, Sentences)
         {3, 2, 62, 5, 1, 1, 1, "Recurrence: Occurs the last Week Day of every 2 months effective 01/02/2024."},
         {3, 1, 0, 9, 1, 1, 1, "Recurrence: Occurs the last Any Day of every 1 months effective 01/02/2024."},
         {3, 1, 0, 0, 1, 1, 1, "Recurrence: Occurs the first Any Day of every 1 months effective 01/02/2024."},
+        // Any stored number may come back from a file.
+        {3, 1, 0, INT_MIN, 1, 1, 1, "Recurrence: Occurs the first Any Day of every 1 months effective 01/02/2024."},
+        {3, 1, 0, INT_MAX, 1, 1, 1, "Recurrence: Occurs the last Any Day of every 1 months effective 01/02/2024."},
         {5, 1, 0, 1, 29, 2, 0, "Recurrence: Occurs every February 29 effective 01/02/2024 until 30/11/2025."},
         {6, 1, kThu, 4, 1, 11, 1, "Recurrence: Occurs the fourth  Thursday of November effective 01/02/2024."},
         {4, 1, 0, 1, 1, 1, 1, "RecurrenceToText"},
