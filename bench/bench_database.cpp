@@ -121,17 +121,26 @@ void BM_LoadDatabase(benchmark::State& state)
 }
 BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_SaveOneChangedEvent(benchmark::State& state)
+// Fills the planner and saves it as a new database named name; gives the
+// file's path, or nothing (and the benchmark skipped) when that fails.
+std::string SavedPlanner(Planner& p, const std::string& name, benchmark::State& state)
 {
     QuietLog();
-    Planner p;
     Fill(p);
-    const std::string file = Folder() + "/One.mdb";
+    const std::string file = Folder() + "/" + name;
     fs::remove(file);
-    if (!p.props.SaveDatabase(file)) {
-        state.SkipWithError("save failed");
+    if (p.props.SaveDatabase(file))
+        return file;
+    state.SkipWithError("save failed");
+    return std::string();
+}
+
+void BM_SaveOneChangedEvent(benchmark::State& state)
+{
+    Planner p;
+    const std::string file = SavedPlanner(p, "One.mdb", state);
+    if (file.empty())
         return;
-    }
     int n = 0;
     for (auto _ : state) {
         CPlannerAppointment* ev = p.data.GetEvent((n * 7919) % kEvents);
@@ -147,15 +156,10 @@ BENCHMARK(BM_SaveOneChangedEvent)->Unit(benchmark::kMillisecond);
 // each changed record reads its row and writes back what differs.
 void BM_SaveAllChangedEvents(benchmark::State& state)
 {
-    QuietLog();
     Planner p;
-    Fill(p);
-    const std::string file = Folder() + "/All.mdb";
-    fs::remove(file);
-    if (!p.props.SaveDatabase(file)) {
-        state.SkipWithError("save failed");
+    const std::string file = SavedPlanner(p, "All.mdb", state);
+    if (file.empty())
         return;
-    }
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
