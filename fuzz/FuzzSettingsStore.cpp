@@ -2,6 +2,7 @@
 // value must cope, and the ways must agree with each other.
 #include "FuzzSupport.h"
 
+#include "foundation/StringParser.h"
 #include "foundation/XRegKey.h"
 
 #include <cstdio>
@@ -32,17 +33,6 @@ bool SetUpStore()
     return true;
 }
 
-int Hex(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The names the input appears to hold (second tab-separated column), so the
 // look-ups hit values and not only misses.
 std::vector<std::string> NamesIn(const std::string& text)
@@ -68,8 +58,9 @@ std::vector<std::string> NamesIn(const std::string& text)
                     name += '\n';
                 else if (e == 'r')
                     name += '\r';
-                else if (e == 'x' && i + 2 < raw.size() && Hex(raw[i + 1]) >= 0 && Hex(raw[i + 2]) >= 0) {
-                    name += static_cast<char>(Hex(raw[i + 1]) * 16 + Hex(raw[i + 2]));
+                else if (e == 'x' && i + 2 < raw.size() && HexDigitValue(raw[i + 1]) >= 0 &&
+                         HexDigitValue(raw[i + 2]) >= 0) {
+                    name += static_cast<char>(HexDigitValue(raw[i + 1]) * 16 + HexDigitValue(raw[i + 2]));
                     i += 2;
                 } else
                     name += e;

@@ -178,8 +178,7 @@ std::string EscapeText(const std::string& text)
     return out;
 }
 
-namespace {
-int HexValue(char c)
+int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -189,7 +188,6 @@ int HexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-} // namespace
 
 std::string UnescapeText(const std::string& text)
 {
@@ -217,8 +215,8 @@ void UnescapeText(std::string_view text, std::string& out)
             case 't': out += '\t'; break;
             case 'h': out += "http:"; break;
             case 'x':
-                if (i + 2 < n && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-                    out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+                if (i + 2 < n && HexDigitValue(text[i + 1]) >= 0 && HexDigitValue(text[i + 2]) >= 0) {
+                    out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
                     i += 2;
                 } else {
                     out += e;

@@ -58,6 +58,9 @@ std::string EscapeText(const std::string& text);
 std::string UnescapeText(const std::string& text);
 // The same, written into `out` (replacing its content) without a temporary.
 void UnescapeText(std::string_view text, std::string& out);
+// The value of a hexadecimal digit of either letter case; -1 for any other
+// character.
+int HexDigitValue(char c);
 
 // Case-insensitive ASCII comparison helpers used by name lookups.
 bool EqualsNoCase(const std::string& a, const std::string& b);

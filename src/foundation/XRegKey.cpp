@@ -94,17 +94,6 @@ bool ParseTypeTag(const std::string& tag, uint32_t& type)
 
 const char kHex[] = "0123456789abcdef";
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string Escape(const std::string& text)
 {
     std::string out;
@@ -163,8 +152,8 @@ bool Unescape(const std::string& text, std::string& out)
         case 'x': {
             if (i + 2 >= text.size())
                 return false;
-            int hi = HexDigit(text[i + 1]);
-            int lo = HexDigit(text[i + 2]);
+            int hi = HexDigitValue(text[i + 1]);
+            int lo = HexDigitValue(text[i + 2]);
             if (hi < 0 || lo < 0)
                 return false;
             out += static_cast<char>(hi * 16 + lo);
@@ -204,8 +193,8 @@ bool DecodeData(uint32_t type, const std::string& field, std::string& data)
         if (field.size() % 2 != 0)
             return false;
         for (size_t i = 4; i < field.size(); i += 2) {
-            int hi = HexDigit(field[i]);
-            int lo = HexDigit(field[i + 1]);
+            int hi = HexDigitValue(field[i]);
+            int lo = HexDigitValue(field[i + 1]);
             if (hi < 0 || lo < 0)
                 return false;
             data += static_cast<char>(hi * 16 + lo);

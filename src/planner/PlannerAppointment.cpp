@@ -147,17 +147,6 @@ bool ParseDateField(std::string_view v, CPlannerTime& out)
 // only the codes written here, so older files read exactly as before and an
 // older reader at worst shows the code literally.
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool IsCodedByte(int b)
 {
     return b <= 0x20 || b == '"' || b == '(' || b == ',' || b == '/' || b == '\\';
@@ -168,8 +157,8 @@ int CodedByteAt(std::string_view s, size_t i)
 {
     if (s.size() < 4 || i > s.size() - 4 || s[i] != '\\' || s[i + 1] != 'x')
         return -1;
-    const int hi = HexDigit(s[i + 2]);
-    const int lo = HexDigit(s[i + 3]);
+    const int hi = HexDigitValue(s[i + 2]);
+    const int lo = HexDigitValue(s[i + 3]);
     if (hi < 0 || lo < 0)
         return -1;
     const int b = hi * 16 + lo;
