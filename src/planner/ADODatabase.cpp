@@ -118,9 +118,6 @@ bool CADODatabase::Open(const std::string& connection, const std::string& user, 
 
 void CADODatabase::Close()
 {
-    for (auto& entry : m_statements)
-        sqlite3_finalize(entry.second);
-    m_statements.clear();
     for (auto& entry : m_idle)
         sqlite3_finalize(entry.second);
     m_idle.clear();
@@ -130,28 +127,6 @@ void CADODatabase::Close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
-}
-
-sqlite3_stmt* CADODatabase::Prepared(const std::string& sql)
-{
-    auto it = m_statements.find(sql);
-    if (it != m_statements.end()) {
-        sqlite3_reset(it->second);
-        sqlite3_clear_bindings(it->second);
-        return it->second;
-    }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        return nullptr;
-    }
-    if (m_statements.size() >= kMaxCachedStatements) {
-        for (auto& entry : m_statements)
-            sqlite3_finalize(entry.second);
-        m_statements.clear();
-    }
-    m_statements.emplace(sql, stmt);
-    return stmt;
 }
 
 sqlite3_stmt* CADODatabase::Borrow(const std::string& sql)
@@ -189,11 +164,12 @@ std::shared_ptr<const CADORecordset::Columns> CADODatabase::TableColumns(const s
 {
     // Another connection may change the schema; its version says when the
     // lists read so far no longer hold.
+    static const std::string kVersion = "PRAGMA schema_version";
     long long version = -1;
-    if (sqlite3_stmt* v = Prepared("PRAGMA schema_version")) {
+    if (sqlite3_stmt* v = Borrow(kVersion)) {
         if (sqlite3_step(v) == SQLITE_ROW)
             version = sqlite3_column_int64(v, 0);
-        sqlite3_reset(v);
+        GiveBack(kVersion, v);
     }
     if (version < 0 || version != m_columnsSchema) {
         m_tableColumns.clear();
@@ -216,14 +192,12 @@ std::shared_ptr<const CADORecordset::Columns> CADODatabase::TableColumns(const s
     sqlite3_finalize(info);
     if (columns->inOrder.empty())
         return nullptr;
-    std::vector<size_t> order(columns->inOrder.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(),
+    std::vector<size_t>& byName = columns->byName;
+    byName.resize(columns->inOrder.size());
+    for (size_t i = 0; i < byName.size(); ++i)
+        byName[i] = i;
+    std::sort(byName.begin(), byName.end(),
               [&](size_t a, size_t b) { return columns->inOrder[a] < columns->inOrder[b]; });
-    for (size_t i : order)
-        columns->sorted.push_back(columns->inOrder[i]);
-    columns->orderOfSorted = std::move(order);
     if (version >= 0)
         m_tableColumns.emplace(table, columns);
     return columns;
@@ -244,7 +218,7 @@ bool CADODatabase::ExecuteValues(const std::string& sql, const CADORecordset::Va
         m_lastError = "database is not open";
         return false;
     }
-    sqlite3_stmt* stmt = Prepared(sql);
+    sqlite3_stmt* stmt = Borrow(sql);
     if (stmt == nullptr) {
         SetError("prepare failed");
         return false;
@@ -260,9 +234,7 @@ bool CADODatabase::ExecuteValues(const std::string& sql, const CADORecordset::Va
     }
     if (!ok)
         SetError("statement failed");
-    // A finished statement holds no lock; bound text is not kept alive.
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    GiveBack(sql, stmt);
     return ok;
 }
 
@@ -481,24 +453,24 @@ bool CADORecordset::Update()
     if (m_edit == editNone)
         return Fail("Update without AddNew or Edit");
     // Each value of the row goes to its column; a value for a column the
-    // table lacks would be lost without a word. Both lists are sorted, so
-    // one walk places every value.
+    // table lacks would be lost without a word. Both go by name, so one
+    // walk places every value.
     const Columns& columns = *m_columns;
     std::vector<const Value*> byPlace(columns.inOrder.size(), nullptr);
     size_t known = 0;
     for (const auto& entry : m_row) {
         if (entry.first == kRowIdColumn)
             continue;
-        while (known < columns.sorted.size() && columns.sorted[known] < entry.first)
+        while (known < columns.byName.size() && columns.inOrder[columns.byName[known]] < entry.first)
             ++known;
-        if (known == columns.sorted.size() || columns.sorted[known] != entry.first) {
+        if (known == columns.byName.size() || columns.inOrder[columns.byName[known]] != entry.first) {
             m_edit = editNone;
             return Fail("no column \"" + entry.first + "\" in table " + m_table);
         }
         if (m_edit == editRow && std::find(m_changed.begin(), m_changed.end(), &entry.first) == m_changed.end())
             continue;
         if (entry.first != "ID") // the counter is the database's
-            byPlace[columns.orderOfSorted[known]] = &entry.second;
+            byPlace[columns.byName[known]] = &entry.second;
     }
     std::vector<size_t> places;
     std::vector<const Value*> values;

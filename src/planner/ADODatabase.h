@@ -59,10 +59,10 @@ private:
     void SetError(const std::string& what);
     // Execute with the values where they are (a row's values are not copied).
     bool ExecuteValues(const std::string& sql, const CADORecordset::Value* const* params, size_t count);
-    // A prepared statement for sql, reset and unbound; null on failure.
-    sqlite3_stmt* Prepared(const std::string& sql);
-    // A statement a recordset owns until it hands it back: a save that
-    // opens the same one-row query for every changed record parses it once.
+    // A prepared statement for sql, kept after use for the next one that
+    // runs the same text (a save writes the same kind of row many times, or
+    // opens the same one-row query for every changed record); null on
+    // failure. Whoever borrows it owns it until it is given back.
     sqlite3_stmt* Borrow(const std::string& sql);
     void GiveBack(const std::string& sql, sqlite3_stmt* stmt);
     // The columns of a table, read once per schema version; null when the
@@ -72,7 +72,6 @@ private:
     static constexpr size_t kMaxCachedStatements = 64;
 
     sqlite3* m_db = nullptr;
-    std::unordered_map<std::string, sqlite3_stmt*> m_statements;
     std::unordered_multimap<std::string, sqlite3_stmt*> m_idle;
     std::unordered_map<std::string, std::shared_ptr<const CADORecordset::Columns>> m_tableColumns;
     long long m_columnsSchema = -1;

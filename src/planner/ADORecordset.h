@@ -26,12 +26,10 @@ public:
 
     enum OpenType { openUnknown = 0, openQuery = 1, openTable = 2 };
 
-    // A table's columns in table order, and the same names sorted with
-    // each one's place in table order.
+    // A table's columns in table order, and their places in name order.
     struct Columns {
         std::vector<std::string> inOrder;
-        std::vector<std::string> sorted;
-        std::vector<size_t> orderOfSorted;
+        std::vector<size_t> byName;
     };
 
     CADORecordset() = default;
