@@ -165,8 +165,9 @@ void CLog::Append(const std::string& line)
             return;
         // A full disk: the line still reaches someone.
     }
-    std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
+    // Standard error, never standard output: a program's output is its data.
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
 }
 
 bool CLog::Cut()

@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -30,18 +31,7 @@ bool IsDirectory(const std::string& path)
 
 int OpenForReading(const std::string& path)
 {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return CXFile::OpenRegularFile(path);
 }
 
 ssize_t ReadSome(int fd, char* buf, size_t size)
@@ -167,7 +157,87 @@ private:
     bool m_eof = false;
 };
 
+thread_local std::string t_lastError;
+
 } // namespace
+
+// --- why the last file operation failed ---
+
+const std::string& CXFile::LastError()
+{
+    return t_lastError;
+}
+
+void CXFile::SetLastError(const std::string& path, const std::string& reason)
+{
+    t_lastError = "'" + path + "': " + reason;
+}
+
+void CXFile::SetLastErrorFromErrno(const std::string& path, int error)
+{
+    SetLastError(path, std::strerror(error));
+}
+
+void CXFile::ClearLastError()
+{
+    t_lastError.clear();
+}
+
+int CXFile::OpenRegularFile(const std::string& path)
+{
+    const std::string native = NativePath(path);
+    int fd;
+    // Non-blocking, so that a pipe named as a file cannot hold the open.
+    do {
+        fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        SetLastErrorFromErrno(native, errno);
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        SetLastErrorFromErrno(native, errno);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        SetLastError(native, S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file");
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+CXFile::Stamp CXFile::GetStamp(const std::string& path)
+{
+    Stamp stamp;
+    struct stat st;
+    if (path.empty() || ::stat(NativePath(path).c_str(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<uint64_t>(st.st_dev);
+    stamp.inode = static_cast<uint64_t>(st.st_ino);
+    stamp.size = static_cast<int64_t>(st.st_size);
+    stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+bool CXFile::IsReadOnlyFile(const std::string& path)
+{
+    const std::string native = NativePath(path);
+    struct stat st;
+    if (path.empty() || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    // The superuser may write anything; a file without any write bit was
+    // still meant to stay as it is.
+    if (::geteuid() == 0)
+        return (st.st_mode & 0222) == 0;
+    return ::access(native.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+}
 
 bool CXFile::ProcessLine(const std::string& line)
 {
@@ -207,9 +277,14 @@ bool CXFile::Read(const std::string& path)
     bool result = true;
     std::vector<char> buf(kReadBlock);
     std::string line;
-    auto deliver = [this, &line]() {
+    bool first = true;
+    auto deliver = [this, &line, &first]() {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        // A byte order mark is no part of the first line's text.
+        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            line.erase(0, 3);
+        first = false;
         // Same as ToUtf8, without copying the usual (valid) line.
         bool accepted = IsValidUtf8(line) ? ProcessLine(line) : ProcessLine(Cp1252ToUtf8(line));
         if (accepted)
@@ -218,10 +293,14 @@ bool CXFile::Read(const std::string& path)
         return accepted;
     };
 
+    // Lines end with LF (or CR LF), except in a file whose first block has
+    // CRs and no LF at all: such (old Mac) files end every line with CR.
+    char lineEnd = 0;
     bool stopped = false;
     while (!stopped) {
         ssize_t n = ReadSome(fd, buf.data(), buf.size());
         if (n < 0) {
+            SetLastErrorFromErrno(NativePath(path), errno);
             result = false;
             break;
         }
@@ -232,8 +311,15 @@ bool CXFile::Read(const std::string& path)
         }
         const char* p = buf.data();
         const char* end = p + n;
+        if (lineEnd == 0) {
+            // A CR that ends the block may be the first half of a CR LF.
+            const bool anyLf = std::memchr(p, '\n', static_cast<size_t>(n)) != nullptr;
+            const bool innerCr = n > 1 && std::memchr(p, '\r', static_cast<size_t>(n - 1)) != nullptr;
+            lineEnd = !anyLf && innerCr ? '\r' : '\n';
+        }
+        const char sep = lineEnd == '\r' ? '\r' : '\n';
         while (p < end) {
-            const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            const char* nl = static_cast<const char*>(std::memchr(p, sep, static_cast<size_t>(end - p)));
             if (nl == nullptr) {
                 line.append(p, end);
                 break;
@@ -525,15 +611,48 @@ bool CXFile::SyncAndClose(int fd)
     return ok;
 }
 
-bool CXFile::ReplaceWithTemp(const std::string& targetPath, const std::string& tempPath)
+bool CXFile::ReplaceWithTemp(const std::string& targetPath, const std::string& tempPath, Stamp* expected)
 {
     const std::string target = ResolveTarget(NativePath(targetPath));
+    auto fail = [&](const std::string& reason) {
+        ::unlink(tempPath.c_str());
+        SetLastError(target, reason);
+        return false;
+    };
+    if (IsReadOnlyFile(target))
+        return fail("the file is read-only");
+    // Two saves of one file take turns: each holds a lock on the version it
+    // replaces, and the second then finds a version other than its own.
+    int lockFd = -1;
+    if (expected != nullptr) {
+        lockFd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (lockFd >= 0) {
+            while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+        const Stamp now = GetStamp(target);
+        struct stat locked;
+        const bool sameFile =
+            lockFd < 0 || (::fstat(lockFd, &locked) == 0 && static_cast<uint64_t>(locked.st_ino) == now.inode &&
+                           static_cast<uint64_t>(locked.st_dev) == now.device);
+        if (!(now == *expected) || !sameFile) {
+            if (lockFd >= 0)
+                ::close(lockFd);
+            return fail("it was changed by another program since it was read");
+        }
+    }
     TakeOverMode(target, tempPath);
     if (::rename(tempPath.c_str(), target.c_str()) != 0) {
-        ::unlink(tempPath.c_str());
-        return false;
+        const int error = errno;
+        if (lockFd >= 0)
+            ::close(lockFd);
+        return fail(std::strerror(error));
     }
     SyncFolderOf(target);
+    if (expected != nullptr)
+        *expected = GetStamp(target);
+    if (lockFd >= 0)
+        ::close(lockFd);
     const size_t slash = tempPath.find_last_of('/');
     RemoveStaleTempFiles(slash == std::string::npos ? std::string(".") : tempPath.substr(0, slash + 1));
     return true;
@@ -541,7 +660,8 @@ bool CXFile::ReplaceWithTemp(const std::string& targetPath, const std::string& t
 
 int CXFile::RemoveStaleTempFiles(const std::string& folder)
 {
-    static const char* const kHeads[] = {"$Format=", "# Tavora settings"};
+    static const char* const kHeads[] = {"$Format=", "# Tavora settings", "SQLite format 3"};
+    static const char kJournal[] = "-journal";
     const std::string path = folder.empty() ? std::string(".") : NativePath(folder);
     int dfd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0)
@@ -553,9 +673,12 @@ int CXFile::RemoveStaleTempFiles(const std::string& folder)
     }
     const time_t limit = ::time(nullptr) - kStaleTempSeconds;
     int removed = 0;
+    std::vector<std::string> journals;
     while (const dirent* e = ::readdir(dir)) {
         const char* name = e->d_name;
-        if (std::strlen(name) != 8 || name[0] != 't' || name[1] != '1')
+        const size_t length = std::strlen(name);
+        const bool journal = length == 8 + sizeof kJournal - 1 && std::strcmp(name + 8, kJournal) == 0;
+        if ((length != 8 && !journal) || name[0] != 't' || name[1] != '1')
             continue;
         bool pattern = true;
         for (int i = 2; i < 8; ++i)
@@ -568,7 +691,11 @@ int CXFile::RemoveStaleTempFiles(const std::string& folder)
         struct stat st;
         bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
                     st.st_mtime < limit;
-        if (ours) {
+        if (ours && journal) {
+            // Decided below, once the databases are gone.
+            journals.emplace_back(name);
+            ours = false;
+        } else if (ours) {
             char head[32];
             const ssize_t n = ReadSome(fd, head, sizeof head);
             ours = false;
@@ -579,6 +706,13 @@ int CXFile::RemoveStaleTempFiles(const std::string& folder)
         }
         ::close(fd);
         if (ours && ::unlinkat(dfd, name, 0) == 0)
+            ++removed;
+    }
+    // A journal without its database can never be rolled back into it.
+    for (const std::string& name : journals) {
+        struct stat st;
+        if (::fstatat(dfd, name.substr(0, 8).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
+            ::unlinkat(dfd, name.c_str(), 0) == 0)
             ++removed;
     }
     ::closedir(dir);

@@ -20,9 +20,12 @@ public:
     virtual ~CXFile() = default;
 
     // Opens the file and hands every line, without its line break (LF or
-    // CR LF) and converted to UTF-8, to ProcessLine. True when the file was
-    // opened, BeginRead agreed and every line was accepted. EndRead is called
-    // whenever BeginRead was.
+    // CR LF; a file with CRs and no LF in its first 256 KiB is read by CR) and
+    // converted to UTF-8, to ProcessLine; a UTF-8 byte order mark at the
+    // start is dropped. Only regular files are read: a pipe or device could
+    // block or never end. True when the file was opened, BeginRead agreed
+    // and every line was accepted. EndRead is called whenever BeginRead was.
+    // A failure to open or read sets LastError().
     virtual bool Read(const std::string& path);
     // Copies the file through FilterLine in pieces of at most 255 characters
     // (only the last piece of a line ends with "\n") and replaces it with the
@@ -42,6 +45,36 @@ public:
     const std::string& GetPath() const { return m_sPath; }
     // Lines accepted by the last Read (pieces written by the last Rewrite).
     int GetLineCount() const { return m_nLineCount; }
+
+    // --- why the last file operation failed ---
+    // The reason the last failed open, read or replacement of this thread
+    // gave, as "'<path>': <reason>"; empty after ClearLastError(). Like errno
+    // it is only meaningful right after a call that reported failure.
+    static const std::string& LastError();
+    static void SetLastError(const std::string& path, const std::string& reason);
+    static void SetLastErrorFromErrno(const std::string& path, int error);
+    static void ClearLastError();
+
+    // Opens a regular file for reading without blocking on a pipe; -1 (and
+    // LastError) for anything else or on failure.
+    static int OpenRegularFile(const std::string& path);
+
+    // What identifies one version of a file: a save compares the file it is
+    // about to replace with the one it read, so that a change made by
+    // another program in between is not overwritten unseen.
+    struct Stamp {
+        bool exists = false;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t size = 0;
+        int64_t modifiedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp GetStamp(const std::string& path);
+
+    // True when the file exists and we may not write it (no write permission;
+    // for the superuser, no write bit at all): such a file is never replaced.
+    static bool IsReadOnlyFile(const std::string& path);
 
     // --- file-system routines ---
     // True when the path exists (file or folder).
@@ -75,9 +108,14 @@ public:
     static bool SyncAndClose(int fd);
     // Gives the temporary file the target's permissions (a new target gets
     // the usual ones for a new file) and renames it over the target; the
-    // target is never deleted first. On failure the temporary file is removed
-    // and the target is untouched.
-    static bool ReplaceWithTemp(const std::string& targetPath, const std::string& tempPath);
+    // target is never deleted first. A read-only target is not replaced.
+    // With expected, the target is locked and must still be the version
+    // expected describes (a missing file when !expected->exists); another
+    // one fails the replacement ("changed since it was read"), and on
+    // success *expected describes the new file. On failure the temporary
+    // file is removed, the target is untouched and LastError() says why.
+    static bool ReplaceWithTemp(const std::string& targetPath, const std::string& tempPath,
+                                Stamp* expected = nullptr);
     // Writes all bytes, retrying short writes; false on error.
     static bool WriteAll(int fd, const char* data, size_t size);
 
@@ -89,7 +127,9 @@ public:
     // six letters or digits, it is a regular file owned by us, nothing has
     // written to it for kStaleTempSeconds (a live save writes all the time),
     // and it is empty or begins like a file our savers write ("$Format=" of
-    // a planner file, "# Tavora settings" of the settings store). Anything
+    // a planner file, "# Tavora settings" of the settings store, the SQLite
+    // header of a database being built). The journal such a database leaves
+    // ("t1XXXXXX-journal") goes with it once its database is gone. Anything
     // else, such as a user's own file of that name, is left alone. Returns
     // how many files were removed.
     static constexpr int kStaleTempSeconds = 10 * 60;

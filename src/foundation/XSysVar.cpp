@@ -202,6 +202,30 @@ int CXSysVar::GetInt(const std::string& name)
 
 std::string CXSysVar::Expand(const std::string& text, bool pathMode)
 {
+    return ExpandUpTo(text, pathMode, kMaxExpanded, nullptr);
+}
+
+std::string CXSysVar::ExpandPath(const std::string& text)
+{
+    bool cut = false;
+    std::string out = ExpandUpTo(text, true, kMaxPath, &cut);
+    return cut ? std::string() : out;
+}
+
+std::string CXSysVar::EscapeLiteral(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        out += c;
+        if (c == '$')
+            out += '$';
+    }
+    return out;
+}
+
+std::string CXSysVar::ExpandUpTo(const std::string& text, bool pathMode, size_t limit, bool* cut)
+{
     if (m_iDepth > kMaxDepth)
         return std::string();
     DepthGuard guard(m_iDepth);
@@ -209,11 +233,11 @@ std::string CXSysVar::Expand(const std::string& text, bool pathMode)
     // The output may run one character over the limit while it is built, so
     // that the final cut can tell a whole character from a partial one.
     std::string out;
-    auto append = [&](const std::string& s) { out.append(s, 0, kMaxExpanded + 1 - out.size()); };
+    auto append = [&](const std::string& s) { out.append(s, 0, limit + 1 - out.size()); };
 
     const size_t len = text.size();
     size_t i = 0;
-    while (i < len && out.size() <= kMaxExpanded) {
+    while (i < len && out.size() <= limit) {
         char c = text[i];
         if (c != '$' || i + 1 >= len) {
             out += c;
@@ -245,7 +269,9 @@ std::string CXSysVar::Expand(const std::string& text, bool pathMode)
         if (pathMode && (out.empty() || !IsSeparator(out.back())))
             out += '/';
     }
-    CapUtf8(out, kMaxExpanded);
+    if (cut != nullptr)
+        *cut = out.size() > limit || i < len;
+    CapUtf8(out, limit);
     return out;
 }
 

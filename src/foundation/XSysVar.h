@@ -71,6 +71,14 @@ public:
     // "\"). At most 1,023 characters (never a partial UTF-8 character) are
     // kept. Deeper than ten nested expansions the result is empty.
     std::string Expand(const std::string& text, bool pathMode);
+    // Expand in path mode for a path that will be opened or written: never
+    // cut, since a cut path names another file. A result longer than
+    // kMaxPath is empty (no file has such a name).
+    static constexpr size_t kMaxPath = 4095;
+    std::string ExpandPath(const std::string& text);
+    // The text with every "$" doubled, so that expanding it gives the text
+    // back unchanged: for a path typed by the user, which is taken literally.
+    static std::string EscapeLiteral(const std::string& text);
     // Replaces the first occurrence of the variable's expanded value in text
     // by "$(Name)" and returns the text. An occurrence only counts when it
     // ends at a folder boundary (the value ends with a separator, or a
@@ -90,6 +98,7 @@ public:
     const CTypedPtrArray<CXSysVarObj>& GetVariables() const { return m_variables; }
 
 private:
+    std::string ExpandUpTo(const std::string& text, bool pathMode, size_t limit, bool* cut);
     CTypedPtrArray<CXSysVarObj> m_variables;
     CXRegKey m_key;
     int m_iDepth = 0;

@@ -207,16 +207,21 @@ TEST_F(LogFileTest, SmallLimitKeepsFileBoundedAndNewestLinesWhole)
     EXPECT_EQ(lines.back().substr(kPrefixLength), "entry 0399");
 }
 
-TEST_F(LogFileTest, UnopenableFileGoesToStandardOutput)
+TEST_F(LogFileTest, UnopenableFileGoesToStandardErrorNeverOutput)
 {
     // A path under a regular file cannot be opened, whoever runs the test.
     WriteAll(m_dir + "/file", "x");
-    CLog::Instance().SetPath(m_dir + "/file/Log.txt");
-    ::testing::internal::CaptureStdout();
-    CLog::Instance().Write("to the console %d", 7);
-    std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(std::regex_search(out, kStamp)) << out;
-    EXPECT_NE(out.find("to the console 7\n"), std::string::npos);
+    for (const std::string& path : {m_dir + "/file/Log.txt"}) {
+        CLog::Instance().SetPath(path);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        CLog::Instance().Write("to the console %d", 7);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(std::regex_search(err, kStamp)) << err;
+        EXPECT_NE(err.find("to the console 7\n"), std::string::npos) << path;
+        EXPECT_EQ(out, "") << path;
+    }
 }
 
 TEST_F(LogFileTest, FolderIsBesideTheProgramWhenWritableElseUnderStateHome)

@@ -159,6 +159,8 @@ TEST(XFile, ReadSplitsLinesOfEveryEnding)
         {"mixed endings", "a\nb\r\nc", V {"a", "b", "c"}},
         {"empty lines count", "\n\r\n\n", V {"", "", ""}},
         {"lone CR stays inside a line", "a\rb\n", V {"a\rb"}},
+        {"CR alone ends the lines of a file without LF", "a\rb\r\rc", V {"a", "b", "", "c"}},
+        {"byte order mark is dropped", "\xEF\xBB\xBF$Format=1\r\nb\xEF\xBB\xBF", V {"$Format=1", "b\xEF\xBB\xBF"}},
         {"NUL bytes stay in the line", std::string("x\0y\nz\0", 6), V {std::string("x\0y", 3), std::string("z\0", 2)}},
         {"Windows-1252 becomes UTF-8", "caf\xe9\r\n\x80 5\n", V {"caf\xc3\xa9", "\xe2\x82\xac 5"}},
         {"UTF-8 is kept", "caf\xc3\xa9\n", V {"caf\xc3\xa9"}},

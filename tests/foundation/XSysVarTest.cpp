@@ -164,6 +164,28 @@ TEST_F(XSysVarTest, SelfReferenceStopsAfterElevenLevels)
     EXPECT_EQ(m_vars.Expand("$(Plain)f", true), "/p/f");
 }
 
+TEST_F(XSysVarTest, PathsAreNeverCutAndLiteralsExpandToThemselves)
+{
+    m_vars.Set("Dir", "/data/");
+    const std::string longName = "/" + std::string(1200, 'n') + ".tv";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"a reference", "$(Dir)p.tv", "/data/p.tv"},
+        {"a path past the text limit", longName, longName},
+        {"a reference growing past the text limit", "$(Dir)" + std::string(1100, 'x'), "/data/" + std::string(1100, 'x')},
+        {"longer than any path", std::string(5000, 'p'), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_vars.ExpandPath(c.text), c.path) << c.name;
+
+    for (const std::string literal : {"a$b.tv", "a$$b.tv", "$(Dir)x", "$", "no dollar", longName + "$$"})
+        EXPECT_EQ(m_vars.ExpandPath(CXSysVar::EscapeLiteral(literal)), literal) << literal;
+}
+
 TEST_F(XSysVarTest, ExpandKeepsAtMost1023Characters)
 {
     m_vars.Set("Big", std::string(2000, 'b'));
