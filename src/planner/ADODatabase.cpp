@@ -2,16 +2,18 @@
 
 #include "foundation/Log.h"
 #include "foundation/StringParser.h"
+#include "foundation/TextCodec.h"
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
 
 namespace {
 
-constexpr const char* kRowIdColumn = "__rowid";
 
 bool IsIdentifier(const std::string& s)
 {
@@ -33,6 +35,15 @@ std::string Quote(const std::string& name)
     }
     return out + "\"";
 }
+
+long long NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// How many virtual machine steps pass between two looks at the clock.
+constexpr int kProgressSteps = 20000;
 
 bool Bind(sqlite3_stmt* stmt, int index, const CADORecordset::Value& v)
 {
@@ -85,8 +96,36 @@ bool CADODatabase::IsSQLiteFile(const std::string& path)
 void CADODatabase::SetError(const std::string& what)
 {
     m_lastError = what;
-    if (m_db)
+    if (m_statementStopped)
+        m_lastError += StrFormat(": stopped after running for more than %d ms", StatementLimitMs());
+    else if (m_db)
         m_lastError += std::string(": ") + sqlite3_errmsg(m_db);
+}
+
+int CADODatabase::StatementLimitMs()
+{
+    static const int limit = [] {
+        const char* text = std::getenv("TAVORA_SQL_TIME_LIMIT_MS");
+        const int value = text != nullptr ? std::atoi(text) : 0;
+        return value > 0 ? value : kStatementLimitMs;
+    }();
+    return limit;
+}
+
+void CADODatabase::StartStatement()
+{
+    m_statementStopped = false;
+    m_statementDeadlineMs = NowMs() + StatementLimitMs();
+}
+
+int CADODatabase::OnProgress(void* self)
+{
+    auto* db = static_cast<CADODatabase*>(self);
+    if (db->m_statementDeadlineMs != 0 && NowMs() > db->m_statementDeadlineMs) {
+        db->m_statementStopped = true;
+        return 1; // the statement ends with SQLITE_INTERRUPT
+    }
+    return 0;
 }
 
 bool CADODatabase::Open(const std::string& connection, const std::string& user, const std::string& password)
@@ -109,6 +148,7 @@ bool CADODatabase::Open(const std::string& connection, const std::string& user, 
     }
     m_db = db;
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_progress_handler(m_db, kProgressSteps, &CADODatabase::OnProgress, this);
     sqlite3_extended_result_codes(m_db, 1);
     // Readers see the file as it was, writers commit whole: rollback journal
     // keeps a single file on disk like the planner's other forms.
@@ -167,6 +207,7 @@ std::shared_ptr<const CADORecordset::Columns> CADODatabase::TableColumns(const s
     static const std::string kVersion = "PRAGMA schema_version";
     long long version = -1;
     if (sqlite3_stmt* v = Borrow(kVersion)) {
+        StartStatement();
         if (sqlite3_step(v) == SQLITE_ROW)
             version = sqlite3_column_int64(v, 0);
         GiveBack(kVersion, v);
@@ -183,6 +224,7 @@ std::shared_ptr<const CADORecordset::Columns> CADODatabase::TableColumns(const s
     sqlite3_stmt* info = nullptr;
     const std::string pragma = "PRAGMA table_info(" + Quote(table) + ")";
     if (sqlite3_prepare_v2(m_db, pragma.c_str(), -1, &info, nullptr) == SQLITE_OK) {
+        StartStatement();
         while (sqlite3_step(info) == SQLITE_ROW) {
             const unsigned char* n = sqlite3_column_text(info, 1);
             if (n)
@@ -228,6 +270,7 @@ bool CADODatabase::ExecuteValues(const std::string& sql, const CADORecordset::Va
         ok = Bind(stmt, static_cast<int>(i) + 1, *params[i]);
     if (ok) {
         int rc;
+        StartStatement();
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
         ok = rc == SQLITE_DONE;
@@ -268,7 +311,9 @@ CADORecordset::~CADORecordset()
 bool CADORecordset::Fail(const std::string& what)
 {
     m_lastError = what;
-    if (m_db && m_db->Handle())
+    if (m_db && m_db->m_statementStopped)
+        m_lastError += StrFormat(": stopped after running for more than %d ms", CADODatabase::StatementLimitMs());
+    else if (m_db && m_db->Handle())
         m_lastError += std::string(": ") + sqlite3_errmsg(m_db->Handle());
     return false;
 }
@@ -359,6 +404,9 @@ bool CADORecordset::Open(const std::string& source, const std::vector<Value>& pa
     m_params = params;
     m_table = table;
     m_open = true;
+    // The clock runs from the first row to the last: an endless view gives
+    // every row quickly, and never its end.
+    m_db->StartStatement();
     return Step();
 }
 
@@ -388,7 +436,12 @@ bool CADORecordset::Step()
             default: {
                 const void* p = sqlite3_column_blob(m_stmt, i);
                 int len = sqlite3_column_bytes(m_stmt, i);
-                v = std::string(static_cast<const char*>(p ? p : ""), static_cast<size_t>(len));
+                std::string text(static_cast<const char*>(p ? p : ""), static_cast<size_t>(len));
+                // Texts from a database are checked like lines from a file:
+                // what is not UTF-8 was written in Windows-1252.
+                if (!IsValidUtf8(text))
+                    text = Cp1252ToUtf8(text);
+                v = std::move(text);
             }
             }
             if (reuse) {
@@ -414,6 +467,7 @@ bool CADORecordset::MoveFirst()
     if (m_synthetic)
         return true;
     sqlite3_reset(m_stmt);
+    m_db->StartStatement();
     return Step();
 }
 

@@ -53,9 +53,17 @@ public:
     static std::string PathFromConnection(const std::string& connection);
     // How long a write waits for another program's lock before failing.
     static constexpr int kBusyTimeoutMs = 2000;
+    // How long one statement may run before it is stopped and fails: a
+    // database from elsewhere may hold an endless recursive view or trigger.
+    // TAVORA_SQL_TIME_LIMIT_MS overrides it (tests use a short limit).
+    static constexpr int kStatementLimitMs = 10000;
+    static int StatementLimitMs();
 
 private:
     friend class CADORecordset;
+    // Starts the clock of the statement about to run its first step.
+    void StartStatement();
+    static int OnProgress(void* self);
     void SetError(const std::string& what);
     // Execute with the values where they are (a row's values are not copied).
     bool ExecuteValues(const std::string& sql, const CADORecordset::Value* const* params, size_t count);
@@ -77,4 +85,6 @@ private:
     long long m_columnsSchema = -1;
     std::string m_path;
     std::string m_lastError;
+    long long m_statementDeadlineMs = 0;
+    bool m_statementStopped = false;
 };

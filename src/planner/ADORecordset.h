@@ -25,6 +25,8 @@ public:
     using Value = std::variant<std::monostate, long long, double, std::string>;
 
     enum OpenType { openUnknown = 0, openQuery = 1, openTable = 2 };
+    // The column that carries each row's row number in a table's rows.
+    static constexpr const char* kRowIdColumn = "__rowid";
 
     // A table's columns in table order, and their places in name order.
     struct Columns {

@@ -6,6 +6,7 @@
 #include "foundation/Log.h"
 #include "foundation/StringParser.h"
 
+#include <cerrno>
 #include <cmath>
 #include <sys/stat.h>
 
@@ -91,14 +92,28 @@ bool CPlannerData::Load(const std::string& path)
     std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
     DeleteAllEventsLocked();
     m_PublicHolidays.RemoveAll(true);
-    const std::string expanded = ExpandPath(path);
-    if (expanded.empty() || !FileExists(expanded))
+    m_sLoadedPath.clear();
+    if (path.empty())
         return true;
-    // A device or folder named as the events file is not read: it could
-    // never end or is no file at all.
-    if (!S_ISREG(GetAttributes(expanded)))
+    const std::string expanded = ExpandPath(path);
+    if (expanded.empty()) {
+        SetLastError(path, "the path cannot be expanded (too long or unknown)");
         return false;
-    return Read(expanded);
+    }
+    // Only a file that is not there is a planner without events yet; one
+    // that cannot be looked at (a folder without access) is a failure.
+    struct stat st;
+    if (::stat(NativePath(expanded).c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        m_sLoadedPath = expanded;
+        m_LoadedStamp = Stamp();
+        return true;
+    }
+    const Stamp stamp = GetStamp(expanded);
+    if (!Read(expanded))
+        return false;
+    m_sLoadedPath = expanded;
+    m_LoadedStamp = stamp;
+    return true;
 }
 
 bool CPlannerData::BeginRead(const std::string& path)
@@ -160,15 +175,23 @@ bool CPlannerData::Save(const std::string& path)
     } else {
         target = ExpandPath(target);
     }
-    if (target.empty())
+    if (target.empty()) {
+        SetLastError(path, "there is no events file to write");
         return false;
-    return SaveSections(target, [this](CPlannerFileWriter& writer) {
-        writer.WriteSection(SectionName(SECTION_DATA), 0, m_Events);
-        // Holidays read with the events go back where they came from.
-        if (!m_PublicHolidays.IsEmpty())
-            writer.WriteSection(SectionName(SECTION_PUBLIC_HOLIDAYS), 0, m_PublicHolidays);
-        return !writer.Failed();
-    });
+    }
+    // The file the events were read from is only replaced while it is still
+    // the version they were read from.
+    Stamp* expected = !m_sLoadedPath.empty() && target == m_sLoadedPath ? &m_LoadedStamp : nullptr;
+    return SaveSections(
+        target,
+        [this](CPlannerFileWriter& writer) {
+            writer.WriteSection(SectionName(SECTION_DATA), 0, m_Events);
+            // Holidays read with the events go back where they came from.
+            if (!m_PublicHolidays.IsEmpty())
+                writer.WriteSection(SectionName(SECTION_PUBLIC_HOLIDAYS), 0, m_PublicHolidays);
+            return !writer.Failed();
+        },
+        expected);
 }
 
 void CPlannerData::DeleteAllEventsLocked()
@@ -184,6 +207,8 @@ void CPlannerData::Clear()
         m_bRemindersChanged = 1;
     DeleteAllEventsLocked();
     m_PublicHolidays.RemoveAll(true);
+    // The events no longer come from any file.
+    m_sLoadedPath.clear();
 }
 
 void CPlannerData::ClearAllEvents()

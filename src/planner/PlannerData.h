@@ -59,12 +59,16 @@ public:
 
     // --- files
     // Deletes all events and public holidays, then reads the file at the
-    // expanded path. A missing file is an empty planner (true).
+    // expanded path. A missing file is an empty planner (true); a file that
+    // is there but cannot be read (no permission, a folder, a pipe, a read
+    // error) is a failure naming it in CXFile::LastError().
     bool Load(const std::string& path);
     // Writes "$Format=1", the "Data" section (deleted and undated events
     // write nothing) and, when there are any, the public holidays. Empty
     // path: the owner's events file. False when there is nowhere to write or
-    // writing fails; the old file is then untouched.
+    // writing fails; the old file is then untouched. The file Load read is
+    // only replaced while no other program has changed it since, and no
+    // file but a planner file (or an empty or missing one) is replaced.
     bool Save(const std::string& path = std::string());
     // One record line of a section, as the events file reader and the
     // configuration reader (for a combined planner) hand it over. A line
@@ -175,5 +179,8 @@ private:
     std::atomic<int32_t> m_bDayChanged {0};
     CTypedPtrArray<CPlannerAppointment> m_Cleared;
     CPlannerProperties* m_pOwner = nullptr;
+    // The events file as Load found it.
+    std::string m_sLoadedPath;
+    Stamp m_LoadedStamp;
     CBackgroundThread m_Worker;
 };

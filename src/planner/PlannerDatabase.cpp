@@ -40,9 +40,12 @@ bool IsPlannerTable(const std::string& name)
     return false;
 }
 
+// Rows are found by their row number: a record's ID is the row number it
+// was read from (in our tables "ID" is that number; a table from elsewhere
+// may hold anything in "ID").
 std::string DeleteStatement(const std::string& table)
 {
-    return "DELETE FROM \"" + table + "\" WHERE ID=?";
+    return "DELETE FROM \"" + table + "\" WHERE rowid=?";
 }
 
 // Row numbers and modified marks as they were before a save, noted for each
@@ -108,27 +111,43 @@ long ModCountOn(CADODatabase& db, bool increment, bool& ok)
 }
 
 // Reads every row of one table; make returns a new record of the table's
-// class, add takes a record that read its row.
+// class, add takes a record that read its row. A table that cannot be
+// opened or read fails the load (error says why): a planner read in part
+// is no planner.
 bool LoadTable(CADODatabase& db, const char* table, const std::atomic<int32_t>& stop,
-               const std::function<CFileObject*()>& make, const std::function<void(CFileObject*)>& add)
+               const std::function<CFileObject*()>& make, const std::function<void(CFileObject*)>& add,
+               std::string& error)
 {
     CADORecordset rs(&db);
     if (!rs.Open(StrFormat("SELECT * FROM %s", table))) {
-        CLog::Instance().Write("Unable to opend RecordSet (%s)\n", rs.GetLastError().c_str());
-        return true;
+        error = StrFormat("table %s cannot be read (%s)", table, rs.GetLastError().c_str());
+        CLog::Instance().Write("Error: %s %s %d\n", error.c_str(), __FILE__, __LINE__);
+        return false;
     }
     while (!rs.IsEOF() && stop.load() == 0) {
         CFileObject* record = make();
         if (record->LoadFromRecordset(rs)) {
+            long long row = -1;
+            if (rs.GetFieldValue(CADORecordset::kRowIdColumn, row) && row > 0)
+                record->m_lID = row;
             record->m_bModified = 0;
             add(record);
         } else {
             delete record;
         }
         if (!rs.MoveNext())
-            return false;
+            break;
     }
-    return rs.GetLastError().empty();
+    if (stop.load() != 0) {
+        error = "loading was stopped";
+        return false;
+    }
+    if (!rs.GetLastError().empty()) {
+        error = StrFormat("table %s cannot be read (%s)", table, rs.GetLastError().c_str());
+        CLog::Instance().Write("Error: %s %s %d\n", error.c_str(), __FILE__, __LINE__);
+        return false;
+    }
+    return true;
 }
 
 // Writes one table's records: new rows, changed rows, deleted rows.
@@ -177,7 +196,7 @@ bool SaveTable(CADODatabase& db, const char* table, const List& list, bool isNew
             }
             record->m_lID = -1;
         } else if (record->IsModified()) {
-            if (!row.Open(StrFormat("SELECT * FROM %s WHERE ID=?", table), {static_cast<long long>(record->m_lID)})) {
+            if (!row.Open(StrFormat("SELECT * FROM %s WHERE rowid=?", table), {static_cast<long long>(record->m_lID)})) {
                 CLog::Instance().Write("Error: Not Found deleted? %s %d\n", __FILE__, __LINE__);
                 return false;
             }
@@ -202,6 +221,7 @@ std::string CopyBlankBeside(const std::string& target)
     const std::string blank = CXSystem::FindDataFile(kBlankDatabase);
     if (blank.empty()) {
         CLog::Instance().Write("Error: %s not found %s %d\n", kBlankDatabase, __FILE__, __LINE__);
+        CXFile::SetLastError(target, std::string("the blank database ") + kBlankDatabase + " is not installed");
         return std::string();
     }
     FILE* in = std::fopen(blank.c_str(), "rb");
@@ -251,9 +271,19 @@ bool CPlannerProperties::NeedsNewDatabase(const std::string& path)
 bool CPlannerProperties::LoadDatabase(const std::string& path)
 {
     const std::string file = path.empty() ? GetConfigPath() : ExpandPath(path);
+    if (file.empty()) {
+        CXFile::SetLastError(path, "the path cannot be expanded (too long or unknown)");
+        return false;
+    }
+    // Only a regular file: a pipe or device could block or never end.
+    const int probe = CXFile::OpenRegularFile(file);
+    if (probe < 0)
+        return false;
+    ::close(probe);
     CADODatabase db;
-    if (file.empty() || !db.Open(StrFormat(kConnection, file.c_str()))) {
+    if (!db.Open(StrFormat(kConnection, file.c_str()))) {
         CLog::Instance().Write("Unable to open database <%s> %s\n", file.c_str(), db.GetLastError().c_str());
+        CXFile::SetLastError(file, db.GetLastError());
         return false;
     }
     m_bStopLoading = 0;
@@ -261,18 +291,19 @@ bool CPlannerProperties::LoadDatabase(const std::string& path)
     db.Execute("BEGIN");
 
     bool ok = true;
+    std::string error;
     try {
-        ok = LoadTable(db, "Theme", m_bStopLoading, [] { return new CPlannerTheme(); },
-                       [this](CFileObject* r) { m_ThemeList.Add(static_cast<CPlannerTheme*>(r)); }) && ok;
-        ok = LoadTable(db, "Layout", m_bStopLoading, [] { return new CPlannerLayout(); },
-                       [this](CFileObject* r) { m_LayoutList.Add(static_cast<CPlannerLayout*>(r)); }) && ok;
-        ok = LoadTable(db, "Categories", m_bStopLoading, [] { return new CCategory(); },
-                       [this](CFileObject* r) { m_MasterCategories.Add(static_cast<CCategory*>(r)); }) && ok;
-        ok = LoadTable(db, "Profile", m_bStopLoading, [this] { return new CPlannerProfile(&m_MasterCategories); },
-                       [this](CFileObject* r) { m_ProfileList.Add(static_cast<CPlannerProfile*>(r)); }) && ok;
-        ok = LoadTable(db, "Planner", m_bStopLoading, [this] { return new CPlannerSet(this); },
-                       [this](CFileObject* r) { m_PlannerList.Add(static_cast<CPlannerSet*>(r)); }) && ok;
-        if (m_pPlannerData != nullptr) {
+        ok = ok && LoadTable(db, "Theme", m_bStopLoading, [] { return new CPlannerTheme(); },
+                             [this](CFileObject* r) { m_ThemeList.Add(static_cast<CPlannerTheme*>(r)); }, error);
+        ok = ok && LoadTable(db, "Layout", m_bStopLoading, [] { return new CPlannerLayout(); },
+                             [this](CFileObject* r) { m_LayoutList.Add(static_cast<CPlannerLayout*>(r)); }, error);
+        ok = ok && LoadTable(db, "Categories", m_bStopLoading, [] { return new CCategory(); },
+                             [this](CFileObject* r) { m_MasterCategories.Add(static_cast<CCategory*>(r)); }, error);
+        ok = ok && LoadTable(db, "Profile", m_bStopLoading, [this] { return new CPlannerProfile(&m_MasterCategories); },
+                             [this](CFileObject* r) { m_ProfileList.Add(static_cast<CPlannerProfile*>(r)); }, error);
+        ok = ok && LoadTable(db, "Planner", m_bStopLoading, [this] { return new CPlannerSet(this); },
+                             [this](CFileObject* r) { m_PlannerList.Add(static_cast<CPlannerSet*>(r)); }, error);
+        if (ok && m_pPlannerData != nullptr) {
             CPlannerData& data = *m_pPlannerData;
             std::lock_guard<std::recursive_mutex> lock(data.GetLock());
             ok = LoadTable(db, "Events", m_bStopLoading, [] { return new CPlannerAppointment(); },
@@ -280,13 +311,15 @@ bool CPlannerProperties::LoadDatabase(const std::string& path)
                                auto* ev = static_cast<CPlannerAppointment*>(r);
                                data.m_Events.Add(ev);
                                AddKnownLocation(ev->m_Location);
-                           }) &&
-                 ok;
+                           },
+                           error);
         }
         bool counted = true;
-        m_lModCount = ModCountOn(db, false, counted);
+        if (ok)
+            m_lModCount = ModCountOn(db, false, counted);
     } catch (const std::exception& e) {
         CLog::Instance().Write("Error: %s %s %d\n", e.what(), __FILE__, __LINE__);
+        error = e.what();
         ok = false;
     }
     db.Execute("COMMIT");
@@ -297,19 +330,32 @@ bool CPlannerProperties::LoadDatabase(const std::string& path)
         if (m_pPlannerData != nullptr)
             m_pPlannerData->Clear();
         m_lModCount = -1;
+        CXFile::SetLastError(file, error.empty() ? std::string("the database cannot be read") : error);
     }
     return ok;
 }
 
-bool CPlannerProperties::SaveDatabase(const std::string& path)
+bool CPlannerProperties::SaveDatabase(const std::string& path, bool rebuild)
 {
     const std::string target = path.empty() ? GetConfigPath() : ExpandPath(path);
-    if (target.empty())
+    if (target.empty()) {
+        CXFile::SetLastError(path, "the path cannot be expanded (too long or unknown)");
         return false;
+    }
+    if (CXFile::IsReadOnlyFile(target)) {
+        CXFile::SetLastError(target, "the file is read-only");
+        return false;
+    }
+    // Only a database (or an empty file) is ever replaced by one.
+    if (rebuild && CXFile::FileExists(target) && CXFile::GetStamp(target).size != 0 &&
+        !CADODatabase::IsSQLiteFile(target) && !IsReplacingAllowed(target)) {
+        CXFile::SetLastError(target, "it is not a database planner and is left as it is");
+        return false;
+    }
 
     // A new database is written in a copy of the blank one and only takes
     // the target's name when everything is in it.
-    const bool isNew = !CXFile::FileExists(target);
+    const bool isNew = rebuild || !CXFile::FileExists(target);
     std::string work = target;
     if (isNew) {
         work = CopyBlankBeside(target);
@@ -324,11 +370,13 @@ bool CPlannerProperties::SaveDatabase(const std::string& path)
     CADODatabase db;
     if (!db.Open(StrFormat(kConnection, work.c_str()))) {
         CLog::Instance().Write("Unable to open database <%s> %s\n", target.c_str(), db.GetLastError().c_str());
+        CXFile::SetLastError(target, db.GetLastError());
         discardWork();
         return false;
     }
     if (!db.BeginTransaction()) {
         CLog::Instance().Write("Unable to write database <%s> %s\n", target.c_str(), db.GetLastError().c_str());
+        CXFile::SetLastError(target, db.GetLastError());
         db.Close();
         discardWork();
         return false;
@@ -381,19 +429,30 @@ bool CPlannerProperties::SaveDatabase(const std::string& path)
         db.RollbackTransaction();
     db.Close();
 
-    if (ok && isNew && (CXFile::FileExists(target) || !CXFile::ReplaceWithTemp(target, work))) {
-        // Someone made a file of that name meanwhile; it is left alone.
-        CLog::Instance().Write("Error: cannot create database <%s> %s %d\n", target.c_str(), __FILE__, __LINE__);
-        ok = false;
+    std::string reason = ok ? std::string() : db.GetLastError();
+    if (ok && isNew) {
+        // A new file never takes the place of one somebody made meanwhile.
+        if (!rebuild && CXFile::FileExists(target)) {
+            reason = "a file of that name appeared while it was written";
+            ok = false;
+        } else if (!CXFile::ReplaceWithTemp(target, work)) {
+            reason = CXFile::LastError();
+            ok = false;
+        }
+        if (!ok)
+            CLog::Instance().Write("Error: cannot create database <%s> %s %d\n", target.c_str(), __FILE__, __LINE__);
     }
     if (!ok) {
         marks.Restore();
         discardWork();
         CLog::Instance().Write("Error: database <%s> not saved %s %d\n", target.c_str(), __FILE__, __LINE__);
+        CXFile::SetLastError(target, reason.empty() ? std::string("the database cannot be written") : reason);
         return false;
     }
     if (isNew)
         ::unlink((work + "-journal").c_str());
+    // Work files of database saves killed part-way go, as text saves' do.
+    CXFile::RemoveStaleTempFiles(CStringParser(target).GetFolder());
     DeleteDeletedRecords();
     m_lModCount = count;
     return true;

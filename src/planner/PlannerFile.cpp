@@ -4,6 +4,11 @@
 #include "foundation/StringParser.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -130,9 +135,85 @@ bool CPlannerFile::ReplaceFile(const std::string& targetPath, const std::string&
     return ReplaceWithTemp(targetPath, tempPath);
 }
 
-bool CPlannerFile::SaveSections(const std::string& targetPath,
-                                const std::function<bool(CPlannerFileWriter&)>& writeSections)
+bool CPlannerFile::LooksLikePlannerFile(const std::string& path)
 {
+    constexpr size_t kSniffBytes = 64 * 1024;
+    const int fd = CXFile::OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    std::string head(kSniffBytes, '\0');
+    size_t got = 0;
+    while (got < head.size()) {
+        const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    head.resize(got);
+    // Lines may end with LF, CR LF or a lone CR.
+    size_t pos = 0;
+    while (pos < head.size()) {
+        size_t end = head.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = head.size();
+        size_t i = pos;
+        while (i < end && (head[i] == ' ' || head[i] == '\t'))
+            ++i;
+        // A UTF-8 byte order mark before the first directive.
+        if (pos == 0 && head.compare(i, 3, "\xEF\xBB\xBF") == 0)
+            i += 3;
+        const std::string text = head.substr(i, std::min<size_t>(end - i, 9));
+        if (StartsWithNoCase(text, "$Format") || StartsWithNoCase(text, "$Section"))
+            return true;
+        pos = end + 1;
+    }
+    return false;
+}
+
+namespace {
+std::mutex g_allowedLock;
+std::set<std::string> g_allowed;
+} // namespace
+
+void CPlannerFile::AllowReplacing(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_allowedLock);
+    g_allowed.insert(CXFile::NativePath(path));
+}
+
+bool CPlannerFile::IsReplacingAllowed(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_allowedLock);
+    return g_allowed.count(CXFile::NativePath(path)) != 0;
+}
+
+bool CPlannerFile::MayReplaceWithPlanner(const std::string& path)
+{
+    const std::string native = CXFile::NativePath(path);
+    if (IsReplacingAllowed(native))
+        return true;
+    struct stat st;
+    if (::stat(native.c_str(), &st) != 0)
+        return errno == ENOENT; // a new file
+    if (S_ISREG(st.st_mode) && st.st_size == 0)
+        return true;
+    if (S_ISREG(st.st_mode) && LooksLikePlannerFile(native))
+        return true;
+    CXFile::SetLastError(native, S_ISDIR(st.st_mode) ? "it is a folder" :
+                                 S_ISREG(st.st_mode) ? "it is not a planner file and is left as it is" :
+                                                       "it is not a regular file");
+    return false;
+}
+
+bool CPlannerFile::SaveSections(const std::string& targetPath,
+                                const std::function<bool(CPlannerFileWriter&)>& writeSections,
+                                CXFile::Stamp* expected)
+{
+    if (!MayReplaceWithPlanner(targetPath))
+        return false;
     CPlannerFileWriter writer(targetPath);
     if (!writer.Open())
         return false;
@@ -140,7 +221,7 @@ bool CPlannerFile::SaveSections(const std::string& targetPath,
         writer.Abandon();
         return false;
     }
-    return writer.Commit();
+    return writer.Commit(expected);
 }
 
 // --- CPlannerFileWriter ---
@@ -159,6 +240,7 @@ bool CPlannerFileWriter::Open()
         return false;
     m_fd = CXFile::CreateTempFile(m_sTargetPath, m_sTempPath);
     if (m_fd < 0) {
+        CXFile::SetLastError(m_sTargetPath, std::string("cannot write beside it: ") + std::strerror(errno));
         m_bFailed = true;
         m_bDone = true;
         return false;
@@ -213,13 +295,15 @@ bool CPlannerFileWriter::Flush()
         m_buffer.clear();
         return false;
     }
-    if (!m_buffer.empty() && !CXFile::WriteAll(m_fd, m_buffer.data(), m_buffer.size()))
+    if (!m_buffer.empty() && !CXFile::WriteAll(m_fd, m_buffer.data(), m_buffer.size())) {
+        CXFile::SetLastErrorFromErrno(m_sTargetPath, errno);
         m_bFailed = true;
+    }
     m_buffer.clear();
     return !m_bFailed;
 }
 
-bool CPlannerFileWriter::Commit()
+bool CPlannerFileWriter::Commit(CXFile::Stamp* expected)
 {
     if (m_bDone || m_fd < 0)
         return false;
@@ -231,11 +315,12 @@ bool CPlannerFileWriter::Commit()
     m_fd = -1;
     m_bDone = true;
     if (!CXFile::SyncAndClose(fd)) {
+        CXFile::SetLastErrorFromErrno(m_sTargetPath, errno);
         m_bFailed = true;
         ::unlink(m_sTempPath.c_str());
         return false;
     }
-    if (!CXFile::ReplaceWithTemp(m_sTargetPath, m_sTempPath)) {
+    if (!CXFile::ReplaceWithTemp(m_sTargetPath, m_sTempPath, expected)) {
         m_bFailed = true;
         return false;
     }

@@ -64,14 +64,30 @@ public:
     // it was.
     static bool ReplaceFile(const std::string& targetPath, const std::string& tempPath);
 
+    // True when a line of the file's first 64 KiB is a "$Format" or
+    // "$Section" directive: empty, binary and foreign files are not planners.
+    // Only regular files are looked at.
+    static bool LooksLikePlannerFile(const std::string& path);
+    // A planner file is only written over a missing or empty file or over
+    // another planner file: a path read from a planner may name anything.
+    // False, with CXFile::LastError() saying why, for any other file, unless
+    // the user named that very file and agreed to its replacement
+    // (AllowReplacing, e.g. a command's --force).
+    static bool MayReplaceWithPlanner(const std::string& path);
+    static void AllowReplacing(const std::string& path);
+    static bool IsReplacingAllowed(const std::string& path);
+
     // Writes a whole planner file: "$Format=1", then whatever writeSections
     // puts through the writer, all into a temporary file that replaces the
-    // target only when everything succeeded. False when the temporary file
-    // cannot be made or written, when writeSections returns false, or when
-    // the replacement fails; the target is untouched then and no temporary
-    // file is left.
+    // target only when everything succeeded. False when the target may not
+    // be replaced (MayReplaceWithPlanner, read-only, or no longer the version
+    // *expected describes), when the temporary file cannot be made or
+    // written, when writeSections returns false, or when the replacement
+    // fails; the target is untouched then, no temporary file is left, and
+    // CXFile::LastError() says why.
     static bool SaveSections(const std::string& targetPath,
-                             const std::function<bool(CPlannerFileWriter&)>& writeSections);
+                             const std::function<bool(CPlannerFileWriter&)>& writeSections,
+                             CXFile::Stamp* expected = nullptr);
 
     int32_t m_nFormat = -1;
     int32_t m_nSection = -1;
@@ -103,8 +119,9 @@ public:
     void WriteSection(const std::string& sectionName, int flag, const CExtendedObArray& records, int index = -1);
     // Writes the buffer out once it holds a chunk's worth.
     bool FlushIfFull();
-    // Writes the rest, flushes to disk and renames over the target.
-    bool Commit();
+    // Writes the rest, flushes to disk and renames over the target (see
+    // CXFile::ReplaceWithTemp for expected).
+    bool Commit(CXFile::Stamp* expected = nullptr);
     // Removes the temporary file; the target stays as it was.
     void Abandon();
 

@@ -13,38 +13,6 @@
 
 namespace {
 
-// How much of a file is looked at to tell a planner file from anything else.
-constexpr size_t kSniffBytes = 64 * 1024;
-
-// True when a line of the first part of the file is a "$Format" or
-// "$Section" directive: empty, binary and foreign files are not planners.
-bool LooksLikePlannerFile(const std::string& path)
-{
-    FILE* f = std::fopen(CXFile::NativePath(path).c_str(), "rb");
-    if (f == nullptr)
-        return false;
-    std::string head(kSniffBytes, '\0');
-    head.resize(std::fread(head.data(), 1, head.size(), f));
-    std::fclose(f);
-    size_t pos = 0;
-    while (pos < head.size()) {
-        size_t end = head.find('\n', pos);
-        if (end == std::string::npos)
-            end = head.size();
-        size_t i = pos;
-        while (i < end && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r'))
-            ++i;
-        // A UTF-8 byte order mark before the first directive.
-        if (pos == 0 && head.compare(i, 3, "\xEF\xBB\xBF") == 0)
-            i += 3;
-        const std::string text = head.substr(i, std::min<size_t>(end - i, 9));
-        if (StartsWithNoCase(text, "$Format") || StartsWithNoCase(text, "$Section"))
-            return true;
-        pos = end + 1;
-    }
-    return false;
-}
-
 std::string ExtensionOf(const std::string& path)
 {
     return CStringParser(path).GetExtension();
@@ -198,21 +166,43 @@ bool CPlannerProperties::Read(const std::string& path)
 {
     if (IsDatabasePath(path)) {
         m_bCombinedFile = 1;
-        BeginRead(path);
-        const bool ok = LoadDatabase(path);
+        // BeginRead takes the path as the file system knows it, like the
+        // reader hands it over for a text planner.
+        BeginRead(ExpandPath(path));
+        const bool ok = LoadDatabase(std::string());
         EndRead();
         return ok;
     }
     const std::string expanded = ExpandPath(path);
-    if (expanded.empty() || !LooksLikePlannerFile(expanded))
+    if (expanded.empty()) {
+        CXFile::SetLastError(path, "the path cannot be expanded (too long or unknown)");
         return false;
-    return ReadLines(expanded);
+    }
+    CXFile::ClearLastError();
+    if (!LooksLikePlannerFile(expanded)) {
+        // LastError already names an open failure.
+        if (CXFile::LastError().empty())
+            CXFile::SetLastError(expanded, "it is not a planner file (no $Format or $Section line)");
+        return false;
+    }
+    // What was read is what a later save may replace (see SaveConfig).
+    m_ConfigStamp = CXFile::GetStamp(expanded);
+    m_sStampedConfig = expanded;
+    m_bEventsReadFailed = false;
+    if (!ReadLines(expanded)) {
+        m_sStampedConfig.clear();
+        return false;
+    }
+    // A planner whose events could not be read is not the planner: taking it
+    // for one without events would save that over them.
+    return !m_bEventsReadFailed;
 }
 
 bool CPlannerProperties::BeginRead(const std::string& path)
 {
     CPlannerTemplate::BeginRead(path);
-    m_sConfigFile = ContractDataPath(path);
+    // The path is a real file name: a "$" in it is kept, not expanded later.
+    m_sConfigFile = ContractDataPath(CXSysVar::EscapeLiteral(path));
     m_sEventsFile.clear();
     if (!IsDatabasePath(path))
         m_bCombinedFile = 0;
@@ -231,7 +221,7 @@ bool CPlannerProperties::EndRead()
         m_bCombinedFile = 1;
     if (m_pPlannerData != nullptr) {
         if (m_bCombinedFile == 0)
-            m_pPlannerData->Load(GetEventsFile());
+            m_bEventsReadFailed = !m_pPlannerData->Load(CXSysVar::EscapeLiteral(GetEventsFile()));
         else
             m_pPlannerData->RebuildReminders();
     }
@@ -276,22 +266,32 @@ bool CPlannerProperties::SaveConfig(const std::string& path, bool includeEvents)
     const std::string target = path.empty() ? GetConfigPath() : ExpandPath(path);
     if (IsDatabasePath(target))
         return SaveDatabase(target);
-    if (target.empty())
+    if (target.empty()) {
+        CXFile::SetLastError(path, "there is no planner file to write");
+        return false;
+    }
+    // A configuration that may not be replaced is refused before the events
+    // file is touched, so a refused save changes nothing.
+    if (CXFile::IsReadOnlyFile(target)) {
+        CXFile::SetLastError(target, "the file is read-only");
+        return false;
+    }
+    if (!MayReplaceWithPlanner(target))
         return false;
     // A separate events file is replaced before the configuration: until
     // the configuration is replaced too it names the events it was saved
     // with, so a save cut short or failing half-way never leaves a
     // configuration that points at an events file not yet written.
     if (m_bCombinedFile == 0 && !includeEvents && m_pPlannerData != nullptr && HasEventsFile() &&
-        !m_pPlannerData->Save(GetEventsFile()))
+        !m_pPlannerData->Save(CXSysVar::EscapeLiteral(GetEventsFile())))
         return false;
-    if (!WriteConfig(target, includeEvents))
+    if (!WriteConfig(target, includeEvents, target == m_sStampedConfig ? &m_ConfigStamp : nullptr))
         return false;
     DeleteDeletedRecords();
     return true;
 }
 
-bool CPlannerProperties::WriteConfig(const std::string& target, bool includeEvents)
+bool CPlannerProperties::WriteConfig(const std::string& target, bool includeEvents, CXFile::Stamp* expected)
 {
     const bool withEvents = m_bCombinedFile != 0 || includeEvents;
     const bool exporting = m_bExportMode != 0;
@@ -309,8 +309,9 @@ bool CPlannerProperties::WriteConfig(const std::string& target, bool includeEven
         w.WriteSection(SectionName(SECTION_PROFILE), 0, m_ProfileList, layerSet);
         w.WriteSection(SectionName(SECTION_PLANNER), 0, m_PlannerList, view);
         w.BeginSection(SectionName(SECTION_MAIN));
-        w.WriteText(StrFormat("\"%s\",%d,%d", GetEventsFile().c_str(), m_bRemindersEnabled.load() != 0 ? 1 : 0,
-                              withEvents ? 1 : 0));
+        // Written so that it reads back as the same file name.
+        w.WriteText(StrFormat("\"%s\",%d,%d", CXSysVar::EscapeLiteral(GetEventsFile()).c_str(),
+                              m_bRemindersEnabled.load() != 0 ? 1 : 0, withEvents ? 1 : 0));
         if (withEvents && m_pPlannerData != nullptr) {
             CPlannerData& data = *m_pPlannerData;
             std::lock_guard<std::recursive_mutex> lock(data.GetLock());
@@ -331,7 +332,7 @@ bool CPlannerProperties::WriteConfig(const std::string& target, bool includeEven
         }
         return !w.Failed();
     };
-    return SaveSections(target, write);
+    return SaveSections(target, write, expected);
 }
 
 // --- by extension ---
@@ -372,7 +373,7 @@ bool CPlannerProperties::SaveAs(const std::string& path, bool whole)
         return SaveConfig(expanded, false);
     if (EqualsNoCase(ext, ".dat")) {
         TV_ASSERT(m_pPlannerData != NULL);
-        return m_pPlannerData != nullptr && m_pPlannerData->Save(expanded);
+        return m_pPlannerData != nullptr && m_pPlannerData->Save(CXSysVar::EscapeLiteral(expanded));
     }
     if (whole)
         return SaveConfig(expanded, false);
@@ -454,7 +455,7 @@ void CPlannerProperties::NewFromTemplate(const CPlannerTemplate& source, bool co
     if (m_Actions.empty())
         return;
     if (!combined && m_pPlannerData != nullptr)
-        m_pPlannerData->Load(GetEventsFile());
+        m_pPlannerData->Load(CXSysVar::EscapeLiteral(GetEventsFile()));
     ApplyActions();
 }
 

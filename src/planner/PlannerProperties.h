@@ -33,7 +33,11 @@ public:
     // --- files
     // Opens a planner: a ".mdb" path through LoadDatabase, any other path as a
     // configuration file. False, with nothing changed, for a file that cannot
-    // be opened or holds no "$Format" or "$Section" line.
+    // be opened or holds no "$Format" or "$Section" line; false as well when
+    // its separate events file exists but cannot be read. CXFile::LastError()
+    // then names the file and the reason. A later save of the configuration
+    // (or of the events file) to the file read fails when another program
+    // has replaced or changed that file since.
     bool Read(const std::string& path) override;
     // ".ini": Read. ".dat": the events alone. Other: with replace, Read;
     // otherwise the planner at path is merged in (events matching one here
@@ -61,7 +65,10 @@ public:
 
     // --- database planners (PlannerDatabase.cpp)
     virtual bool LoadDatabase(const std::string& path);
-    virtual bool SaveDatabase(const std::string& path);
+    // With rebuild the database is made anew from the blank one and replaces
+    // the file at path (a database or an empty file) only when whole; a
+    // converted planner keeps nothing of an older file.
+    virtual bool SaveDatabase(const std::string& path, bool rebuild = false);
     // The modification counter; -1 when this planner is not a database.
     virtual long GetModCount(bool increment);
     static bool NeedsNewDatabase(const std::string& path);
@@ -100,11 +107,15 @@ public:
 
 private:
     bool ReadMainLine(const std::string& line);
-    bool WriteConfig(const std::string& target, bool includeEvents);
+    bool WriteConfig(const std::string& target, bool includeEvents, CXFile::Stamp* expected);
     void ClearKnownLocations();
 
     CPlannerData* m_pPlannerData = nullptr;
     CTypedPtrArray<CFileObject> m_KnownLocations;
     std::unordered_set<std::string> m_KnownLocationKeys; // lower-case
     std::string m_sLastKnownLocation;
+    // The configuration file as it was read.
+    CXFile::Stamp m_ConfigStamp;
+    std::string m_sStampedConfig;
+    bool m_bEventsReadFailed = false;
 };

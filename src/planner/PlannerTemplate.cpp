@@ -80,7 +80,7 @@ void CPlannerTemplate::InstallIconHooks(CXSysVar* vars)
 
 std::string CPlannerTemplate::ExpandPath(const std::string& path) const
 {
-    return m_pSysVar != nullptr ? m_pSysVar->Expand(path, true) : path;
+    return m_pSysVar != nullptr ? m_pSysVar->ExpandPath(path) : path;
 }
 
 std::string CPlannerTemplate::ContractLogoPath(const std::string& path) const

@@ -495,18 +495,20 @@ TEST_F(PlannerDatabase, FailedUpdateKeepsModifiedMarksForTheNextSave)
               "Edited");
 }
 
-TEST_F(PlannerDatabase, MissingTableOnLoadIsLoggedAndTheRestLoads)
+TEST_F(PlannerDatabase, MissingTableFailsTheLoadAndLeavesNothingHalfRead)
 {
     Planner p;
     Generate(p, 3);
     ASSERT_TRUE(p.props.SaveDatabase(path));
     Sql(path, "DROP TABLE Layout");
     Planner loaded;
-    ASSERT_TRUE(Load(loaded, path));
+    CXFile::ClearLastError();
+    EXPECT_FALSE(Load(loaded, path));
     EXPECT_EQ(loaded.props.m_LayoutList.GetSize(), 0);
-    EXPECT_EQ(loaded.props.m_ThemeList.GetSize(), 2);
-    EXPECT_EQ(loaded.data.EventCount(), 3);
-    EXPECT_NE(Log().find("Unable to opend RecordSet ("), std::string::npos);
+    EXPECT_EQ(loaded.props.m_ThemeList.GetSize(), 0);
+    EXPECT_EQ(loaded.data.EventCount(), 0);
+    EXPECT_NE(CXFile::LastError().find("table Layout cannot be read"), std::string::npos) << CXFile::LastError();
+    EXPECT_NE(Log().find("table Layout cannot be read"), std::string::npos);
 }
 
 TEST_F(PlannerDatabase, LockedOrReadOnlyDatabaseFailsCleanly)
