@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,13 @@ std::string Absolute(const std::string& path)
     return ec ? path : p.lexically_normal().string();
 }
 
+// A path typed on the command line names a file literally: the planner's
+// own "$(Name)" expansion must not touch it.
+std::string Literal(const std::string& path)
+{
+    return CXSysVar::EscapeLiteral(Absolute(path));
+}
+
 void RequireReadableFile(const std::string& path)
 {
     struct stat st {};
@@ -70,16 +78,26 @@ void RequireReadableFile(const std::string& path)
         throw UserError("cannot open '" + path + "': no such file");
     if (S_ISDIR(st.st_mode))
         throw UserError("cannot open '" + path + "': it is a folder");
+    if (!S_ISREG(st.st_mode))
+        throw UserError("cannot open '" + path + "': it is not a regular file");
     if (access(path.c_str(), R_OK) != 0)
         throw UserError("cannot open '" + path + "': permission denied");
+}
+
+// What the last failed file operation said, for a message.
+std::string Why()
+{
+    const std::string& reason = CXFile::LastError();
+    return reason.empty() ? std::string() : ": " + reason;
 }
 
 std::unique_ptr<OpenPlanner> Open(const std::string& path)
 {
     RequireReadableFile(path);
     auto planner = std::make_unique<OpenPlanner>();
-    if (!planner->props.Read(Absolute(path)))
-        throw UserError("cannot read planner '" + path + "'");
+    CXFile::ClearLastError();
+    if (!planner->props.Read(Literal(path)))
+        throw UserError("cannot read planner '" + path + "'" + Why());
     return planner;
 }
 
@@ -276,55 +294,35 @@ int CmdConvert(const std::vector<std::string>& args, std::ostream& out)
 
     auto p = Open(in);
     CPlannerProperties& props = p->props;
-    std::string saveTo = outPath;
+    // With --force the user asked for the output to be replaced, whatever it
+    // holds now.
+    if (a.Has("force"))
+        CPlannerFile::AllowReplacing(outPath);
+    CXFile::ClearLastError();
     bool ok;
     if (eventsOnly) {
-        ok = p->data.Save(outPath);
+        ok = p->data.Save(CXSysVar::EscapeLiteral(outPath));
+    } else if (toDatabase) {
+        props.m_bCombinedFile = 1;
+        props.SetConfigPath(CXSysVar::EscapeLiteral(outPath));
+        // A converted planner starts from a fresh database, so nothing of an
+        // older file survives; it replaces that file only when whole.
+        ok = props.SaveDatabase(std::string(), true);
     } else {
-        if (toDatabase) {
-            props.m_bCombinedFile = 1;
-            if (a.Has("force") && CXFile::FileExists(outPath)) {
-                // A database is updated row by row; a converted planner
-                // starts from a fresh file so that nothing old survives. It
-                // is built under another name and replaces the old file only
-                // when whole.
-                saveTo = outPath + StrFormat(".%d.new.mdb", static_cast<int>(::getpid()));
-                std::error_code ec;
-                fs::remove(saveTo, ec);
-            }
-            // Records keep row numbers only for the database they came from.
-            auto forget = [](CExtendedObArray& list) {
-                for (CExtendedObject* o : list)
-                    if (auto* r = dynamic_cast<CFileObject*>(o))
-                        r->m_lID = -1;
-            };
-            forget(props.m_ThemeList);
-            forget(props.m_LayoutList);
-            forget(props.m_MasterCategories);
-            forget(props.m_ProfileList);
-            forget(props.m_PlannerList);
-            forget(p->data.m_Events);
-        } else if (a.Has("combined")) {
+        if (a.Has("combined")) {
             props.m_bCombinedFile = 1;
         } else {
             props.m_bCombinedFile = 0;
             std::string events = a.Has("events") ? Absolute(a.Get("events")) : CStringParser(outPath).ReplaceExtension(".dat");
             if (events == Absolute(in))
                 throw UsageError("the events file would replace the input");
-            props.SetEventsFile(events);
+            props.SetEventsFile(CXSysVar::EscapeLiteral(events));
         }
-        props.SetConfigPath(outPath);
-        ok = props.SaveConfig(saveTo, false);
-        if (saveTo != outPath) {
-            std::error_code ec;
-            if (ok)
-                fs::rename(saveTo, outPath, ec);
-            ok = ok && !ec;
-            fs::remove(saveTo, ec);
-        }
+        props.SetConfigPath(CXSysVar::EscapeLiteral(outPath));
+        ok = props.SaveConfig(std::string(), false);
     }
     if (!ok)
-        throw UserError("cannot write '" + a.Positional()[1] + "'");
+        throw UserError("cannot write '" + a.Positional()[1] + "'" + Why());
     out << "Wrote " << outPath << "\n";
     return kOk;
 }
@@ -341,7 +339,9 @@ int CmdHolidays(const std::vector<std::string>& args, std::ostream& out)
         throw UserError("the holidays table AllHolidays.txt is not installed");
     RequireReadableFile(table);
     CHolidayFile holidays;
-    holidays.Read(table);
+    CXFile::ClearLastError();
+    if (!holidays.Read(table))
+        throw UserError("cannot read the holidays table '" + table + "'" + Why());
     if (a.Has("list")) {
         if (a.Positional().size() > 1)
             throw UsageError("holidays --list takes at most one planner file");
@@ -362,8 +362,9 @@ int CmdHolidays(const std::vector<std::string>& args, std::ostream& out)
     if (!p->data.AddHolidayEvents(holidays.GetHolidays(), country))
         throw UserError("no holidays added: the holidays of '" + country + "' are already in the planner");
     const int added = LiveEventCount(p->data) - before;
+    CXFile::ClearLastError();
     if (!p->props.SaveConfig())
-        throw UserError("cannot save '" + path + "'");
+        throw UserError("cannot save '" + path + "'" + Why());
     out << "Added " << added << " holidays of " << country << " to " << Absolute(path) << "\n";
     return kOk;
 }
@@ -491,16 +492,24 @@ int CmdCheck(const std::vector<std::string>& args, std::ostream& out)
             ++problems;
         }
     }
+    // Names compare without regard to letter case; sets keep the walk
+    // linear however many categories there are.
+    std::unordered_set<std::string> known;
+    for (const CCategory* c : props.m_MasterCategories)
+        if (c)
+            known.insert(ToLowerAscii(c->m_sName));
     std::vector<std::string> missing;
+    std::unordered_set<std::string> missingKeys;
     CPlannerData& data = p->data;
     for (int i = 0; i < data.EventCount(); ++i) {
         const CPlannerAppointment* e = data.GetEvent(i);
         if (!e || e->IsDeleted())
             continue;
         for (const std::string& c : e->m_CategoryList) {
-            if (c.empty() || props.FindMasterCategory(c) >= 0)
+            if (c.empty())
                 continue;
-            if (std::none_of(missing.begin(), missing.end(), [&](const std::string& m) { return EqualsNoCase(m, c); }))
+            const std::string key = ToLowerAscii(c);
+            if (known.count(key) == 0 && missingKeys.insert(key).second)
                 missing.push_back(c);
         }
     }
