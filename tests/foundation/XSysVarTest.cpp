@@ -182,7 +182,7 @@ TEST_F(XSysVarTest, PathsAreNeverCutAndLiteralsExpandToThemselves)
     for (const Case& c : cases)
         EXPECT_EQ(m_vars.ExpandPath(c.text), c.path) << c.name;
 
-    for (const std::string literal : {"a$b.tv", "a$$b.tv", "$(Dir)x", "$", "no dollar", longName + "$$"})
+    for (const std::string& literal : std::vector<std::string> {"a$b.tv", "a$$b.tv", "$(Dir)x", "$", "no dollar", longName + "$$"})
         EXPECT_EQ(m_vars.ExpandPath(CXSysVar::EscapeLiteral(literal)), literal) << literal;
 }
 
