@@ -48,7 +48,7 @@ CPageSize CMeasureDC::GetTextExtent(const std::string& text)
 void CRecordDC::TextOut(int x, int y, const std::string& text)
 {
     Add("TextOut " + std::to_string(x) + " " + std::to_string(y) + " " + ColourHex(GetTextColor()) + " align " +
-        std::to_string(GetTextAlign()) + " esc " + std::to_string(GetFont().escapement) + " " + text);
+        std::to_string(GetTextAlign()) + " esc " + std::to_string(GetFont().escapement) + " h " + std::to_string(GetFont().height) + " " + text);
 }
 void CRecordDC::FillSolidRect(const CPageRect& rect, uint32_t colour) { Add("FillSolidRect " + R(rect) + " " + ColourHex(colour)); }
 void CRecordDC::OutlineRect(const CPageRect& rect) { Add("OutlineRect " + R(rect) + " " + ColourHex(GetPen().colour)); }

@@ -44,7 +44,8 @@ public:
 class CRecordDC : public CMeasureDC
 {
 public:
-    // Lines look like "FillSolidRect 0 10 20 -5 #FF0000"; notes are "# text".
+    // Lines look like "FillSolidRect 0 10 20 -5 #FF0000" or
+    // "TextOut x y #RRGGBB align A esc E h H text"; notes are "# text".
     const std::vector<std::string>& Calls() const { return m_calls; }
     void Clear() { m_calls.clear(); }
 

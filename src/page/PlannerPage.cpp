@@ -670,13 +670,17 @@ void CPlannerPage::Reselect()
 
 // --- drawing
 
-void CPlannerPage::ForEachInDrawOrder(const DrawVisitor& visit) const
+void CPlannerPage::ForEachInDrawOrder(const DrawVisitor& visit, const std::function<void(const char*)>& onStep) const
 {
     auto list = [&](const char* step, const char* name, const CTypedPtrArray<CPlannerObject>& objects, int pass) {
+        if (onStep)
+            onStep(step);
         for (CPlannerObject* o : objects)
             visit(step, name, o, pass);
     };
     auto cells = [&](const char* step, int pass) {
+        if (onStep)
+            onStep(step);
         for (CDayObject* d : m_DayCells)
             visit(step, "day cells", d, pass);
     };
@@ -702,14 +706,8 @@ void CPlannerPage::Draw(CPlannerDC& dc)
     CTimed timed(kTimeDraw);
     m_pDC = &dc;
     const bool shade = m_pView && m_pView->m_bShadeElapsed;
-    std::string lastStep;
-    ForEachInDrawOrder([&](const char* step, const char*, CPlannerObject* o, int pass) {
-        if (lastStep != step) {
-            dc.Note(step);
-            lastStep = step;
-        }
-        o->Draw(dc, pass);
-    });
+    ForEachInDrawOrder([&](const char*, const char*, CPlannerObject* o, int pass) { o->Draw(dc, pass); },
+                       [&](const char* step) { dc.Note(step); });
     if (shade && !m_pView->m_bGreyShade) {
         dc.Note("11 hatch");
         for (CDayObject* d : m_DayCells)

@@ -91,7 +91,8 @@ public:
     // The objects Draw draws, in its order: the step, the list's name, the
     // object and the pass it is drawn with (cells and blocks come twice).
     using DrawVisitor = std::function<void(const char* step, const char* list, CPlannerObject* object, int pass)>;
-    void ForEachInDrawOrder(const DrawVisitor& visit) const;
+    // onStep, when given, hears every step's name, also of steps with nothing to draw.
+    void ForEachInDrawOrder(const DrawVisitor& visit, const std::function<void(const char*)>& onStep = nullptr) const;
 
     // --- queries
     CDayObject* GetDay(const CPlannerTime& date) const;
