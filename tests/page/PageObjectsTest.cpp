@@ -5,6 +5,7 @@
 #include "PageWorld.h"
 
 #include "foundation/Assert.h"
+#include "foundation/Watch.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +345,126 @@ TEST(PageDates, HashFlagDropsLeadingZeros)
     PageWorld w;
     w.Build();
     EXPECT_EQ(w.page.GetDay(CPlannerTime(2024, 3, 4))->GetName(), "Monday 4 March 2024");
+}
+
+// A picture of a fixed size; loading counts calls and fails for "bad" names.
+class FakeImage : public IPageImage
+{
+public:
+    FakeImage(int w, int h) : m_w(w), m_h(h) {}
+    int Width() const override { return m_w; }
+    int Height() const override { return m_h; }
+    std::unique_ptr<IPageImage> Resampled(int w, int h) const override { return std::make_unique<FakeImage>(w, h); }
+
+private:
+    int m_w, m_h;
+};
+
+class FakeLoader : public IPageImageLoader
+{
+public:
+    std::unique_ptr<IPageImage> Load(const std::string& path) override
+    {
+        ++loads;
+        if (path.find("bad") != std::string::npos)
+            return nullptr;
+        return std::make_unique<FakeImage>(400, 200);
+    }
+    int loads = 0;
+};
+
+TEST(PageLogos, FitToTheBoxHeightAndKeepTheirOuterEdge)
+{
+    PageWorld w;
+    FakeLoader loader;
+    w.page.SetImageLoader(&loader);
+    w.view->SetLogo(0, "/logos/left.png");
+    w.view->SetLogo(1, "/logos/right.png");
+    w.view->SetLogoHeight(0, 3.0f);  // (int)(3 / 2.54 x 1440) = 1700 twips: 170 units at D = 10
+    w.view->SetLogoHeight(1, 3.0f);
+    w.Build();
+    const CPageRegions& r = w.page.Regions();
+    EXPECT_EQ(r.logoLeft, CPageRect(r.content.left, r.content.top, r.content.left + 340, r.content.top - 170));
+    EXPECT_EQ(r.logoRight, CPageRect(r.content.right - 340, r.content.top, r.content.right, r.content.top - 170));
+    // The titles make room for the logos and the title band is as tall as they are.
+    EXPECT_EQ(r.title.bottom, r.content.top - 170 - 3);
+    CRecordDC rec;
+    w.page.Draw(rec);
+    EXPECT_EQ(std::count_if(rec.Calls().begin(), rec.Calls().end(),
+                            [](const std::string& l) { return l.rfind("DrawImage ", 0) == 0; }),
+              2);
+
+    // A logo that cannot be read keeps its box and draws nothing.
+    PageWorld bad;
+    bad.page.SetImageLoader(&loader);
+    bad.view->SetLogo(0, "/logos/bad.png");
+    bad.view->SetLogoHeight(0, 3.0f);
+    bad.Build();
+    EXPECT_EQ(std::abs(bad.page.Regions().logoLeft.Height()), 170);
+    CRecordDC none;
+    bad.page.Draw(none);
+    EXPECT_EQ(std::count_if(none.Calls().begin(), none.Calls().end(),
+                            [](const std::string& l) { return l.rfind("DrawImage ", 0) == 0; }),
+              0);
+}
+
+TEST(PageQueries, SmallAnswers)
+{
+    PageWorld w;
+    w.layout->m_bPlannerView = 0;
+    w.layout->m_nStartDay = 1;
+    w.Build();  // from Monday 1 January 2024
+    EXPECT_EQ(w.page.GetLastWeekday(), 0);
+    EXPECT_EQ(w.page.GetWeekIndex(CPlannerTime(2024, 1, 7)), 0);
+    EXPECT_EQ(w.page.GetWeekIndex(CPlannerTime(2024, 1, 8)), 1);
+    EXPECT_EQ(w.page.GetWeekIndex(CPlannerTime(2024, 12, 29)), 51);
+
+    // Hover and drag-start pointers do not survive a build.
+    CPlannerObject* cell = w.page.GetDay(CPlannerTime(2024, 1, 3));
+    w.page.SetHoverObject(cell);
+    w.page.SetDragStartDay(cell);
+    EXPECT_EQ(w.page.GetHoverObject(), cell);
+    w.Build();
+    EXPECT_EQ(w.page.GetHoverObject(), nullptr);
+    EXPECT_EQ(w.page.GetDragStartDay(), nullptr);
+
+    // Without events data there is nothing to hit.
+    CPlannerPage bare;
+    bare.SetContext(&w.props, nullptr, &w.viewIndex);
+    bare.Build(w.dc, w.paper, w.printArea, 10);
+    EXPECT_EQ(bare.HitTest(PageWorld::Centre(bare.DayCells().GetAt(0)->GetRect(false)), true, true), nullptr);
+    EXPECT_EQ(bare.GetSelected(0, true), nullptr);
+    EXPECT_EQ(bare.FindDayAt(PageWorld::Centre(bare.DayCells().GetAt(0)->GetRect(false))), bare.DayCells().GetAt(0));
+
+    // A point outside the grid is pulled inside first.
+    const CPageRect& g = w.page.Regions().grid;
+    EXPECT_EQ(w.page.FindDayAt(CPagePoint {g.left - 500, g.top + 500}), w.page.DayCells().GetAt(0));
+}
+
+TEST(PageQueries, KeySkipsHiddenAndUnstyledCategories)
+{
+    PageWorld w;
+    w.props.AddMasterCategory("Tennis", "");  // no style
+    w.layers->SetVisible({"<None>", "Work", "Golf", "Tennis", "Unknown"});
+    w.props.m_MasterCategories.GetAt(w.props.FindMasterCategory("Golf"))->m_bShowOnKey = 0;
+    w.Build();
+    EXPECT_EQ(w.page.Metrics().keyCount, 1);
+    ASSERT_EQ(w.page.m_Key.GetSize(), 2);
+    EXPECT_EQ(w.page.m_Key.GetAt(1)->GetName(), "Work");
+}
+
+TEST(PageQueries, StepsAreTimedUnderTheirNames)
+{
+    PageWorld w;
+    w.Build();
+    CRecordDC rec;
+    w.page.Draw(rec);
+    w.page.GetDay(CPlannerTime(2024, 2, 2));
+    for (const char* name : {CPlannerPage::kTimeDefineDays, CPlannerPage::kTimeAttach, CPlannerPage::kTimeDraw,
+                             CPlannerPage::kTimeGetDay})
+        EXPECT_NE(CWatchList::Instance().Find(name), nullptr) << name;
+    EXPECT_STREQ(CPlannerPage::kTimeDraw, "CPlannerPage::Draw()");
+    EXPECT_STREQ(CPlannerPage::kTimeAttach, "AttatchData()");
 }
 
 } // namespace
