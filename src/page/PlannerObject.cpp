@@ -4,6 +4,7 @@
 #include "page/PlannerPage.h"
 #include "planner/Category.h"
 #include "planner/PlannerProfile.h"
+#include "planner/PlannerProperties.h"
 #include "planner/PlannerSet.h"
 #include "planner/PlannerTheme.h"
 
@@ -62,7 +63,9 @@ CPageRect CPlannerObject::GetRect(bool withDrag) const
 
 void CPlannerObject::SetRect(const CPageRect& rect)
 {
-    TV_ASSERT(rect.left != static_cast<int>(0xcdcdcdcd));
+    const CPageRect& rc = rect;
+    if (rc.left == static_cast<int>(0xcdcdcdcd))  // an uninitialised rectangle
+        TvAssertFailed("rc.left != 0xcdcdcdcd", __FILE__, __LINE__);
     m_rect = rect;
     ResetDrag();
 }
@@ -190,11 +193,25 @@ int CPlannerObject::GetStyleIndex(bool force) const
         if (!(force || (view && view->m_bEnableLabelStyles)))
             return -1;
         CPlannerAppointment* e = const_cast<CPlannerObject*>(this)->GetAppointment(true);
-        if (!e)
+        if (!e || !m_pPage)
             return TEXT_TYPE_DAY_CONTENT;
-        if (e->m_TextStyleSource == 1)
-            return e->m_Style >= TEXT_TYPE_FIRST_STYLE ? e->m_Style : TEXT_TYPE_DAY_CONTENT;
-        return TEXT_TYPE_DAY_CONTENT;
+        int n = -1;
+        if (e->m_TextStyleSource == 1) {
+            n = e->m_Style;
+        } else if (!e->m_CategoryList.empty()) {
+            // The first category the layer set lists, else the event's first.
+            const CCategory* category = nullptr;
+            if (const CPlannerProfile* layers = m_pPage->GetLayerSet())
+                category = layers->FirstVisibleMaster(e->m_CategoryList);
+            if (!category) {
+                if (const CPlannerProperties* props = m_pPage->GetProperties()) {
+                    const int i = props->FindMasterCategory(e->m_CategoryList.front());
+                    category = i >= 0 ? props->m_MasterCategories.GetAt(i) : nullptr;
+                }
+            }
+            n = category ? category->m_nStyle : -1;
+        }
+        return n >= 0 ? TEXT_TYPE_FIRST_STYLE + n : TEXT_TYPE_DAY_CONTENT;
     }
     case 4: case 5: case 6: return TEXT_TYPE_TITLE;
     case 8: case 9: case 10: return TEXT_TYPE_FOOTER;

@@ -20,10 +20,9 @@ class CPlannerObject : public CExtendedObject
 public:
     explicit CPlannerObject(CPlannerPage* page, int objectType = PLANNER_OBJECT_NONE, uint32_t value = 0,
                             const std::string& name = std::string());
-    ~CPlannerObject() override = default;
-
     // Run-time class name, as the dump and the tests see it.
     virtual const char* GetClassName() const { return "CPlannerObject"; }
+    ~CPlannerObject() override = default;
 
     // --- virtual operations, in slot order
     virtual void Hatch(CPlannerDC& dc) { (void)dc; }

@@ -98,8 +98,10 @@ int CPlannerPage::SelectStyleFont(CPlannerDC& dc, int textType, CDCFont& font, b
         scale = fontScale / D;
         break;
     default: {
+        // Weekend, Unused Planner to Year Label 2, and category styles; any
+        // other value below the category styles is a fault.
         const int iTextType = textType;
-        if (iTextType < NUM_THEME_OBJECTS)
+        if (iTextType < 0)
             TV_ASSERT(iTextType >= NUM_THEME_OBJECTS);
         rotation = rotated ? 270 : 0;
         scale = fontScale * lengthScale / D;

@@ -156,6 +156,8 @@ public:
     CPlannerSet* GetView() const { return m_pView; }
     CPlannerLayout* GetLayout() const { return m_pLayout; }
     const CPlannerTheme* GetTheme() const { return m_pTheme; }
+    CPlannerProfile* GetLayerSet() const { return m_pLayerSet; }
+    CPlannerProperties* GetProperties() const { return m_pProperties; }
     // Day cells in date order.
     const CTypedPtrArray<CDayObject>& DayCells() const { return m_DayCells; }
 

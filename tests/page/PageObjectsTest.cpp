@@ -72,10 +72,16 @@ TEST(PageTextServices, FontSizesFollowTheDivisorAndTheViewsScale)
     EXPECT_EQ(f.height, 21);
     EXPECT_EQ(f.weight, 400);
 
-    // A text type below 17 that is no theme object is reported and styled as a category.
+    // A text type below 17 that is no theme object is reported and styled as
+    // a category; the theme objects styled like categories are not.
     const long reports = TvAssertCount();
     w.page.SelectStyleFont(w.dc, -5, f, false, 1.0);
     EXPECT_EQ(TvAssertCount(), reports + 1);
+    for (int type : {5, 9, 10, 11, 12, 13, 14, -1, 17, 40})
+        w.page.SelectStyleFont(w.dc, type, f, false, 1.0);
+    EXPECT_EQ(TvAssertCount(), reports + 1);
+    w.page.SelectStyleFont(w.dc, TEXT_TYPE_GUIDE, f, false, 2.0);
+    EXPECT_EQ(f.height, static_cast<int>(w.page.Style(TEXT_TYPE_GUIDE).m_nSize * 1.5 * 2.0 / 10));
 }
 
 TEST(PageTextServices, MeasuringContextRule)
@@ -263,6 +269,67 @@ TEST(PageObjects, StyleByObjectType)
     CPlannerObject event(&w.page, 0);
     EXPECT_EQ(event.GetStyleIndex(false), -1);
     EXPECT_EQ(event.GetStyleIndex(true), 7);
+}
+
+// Stands in for the event objects: an object that carries an event.
+class EventObject : public CPlannerObject
+{
+public:
+    EventObject(CPlannerPage* page, CPlannerAppointment* event, const CPlannerTime& date)
+        : CPlannerObject(page, PLANNER_OBJECT_EVENT), m_pEvent(event)
+    {
+        m_Date = date;
+    }
+    CPlannerAppointment* GetAppointment(bool) override { return m_pEvent; }
+    void SetSelected(bool on) override { m_pEvent->SetSelected(on, m_Date); }
+
+private:
+    CPlannerAppointment* m_pEvent;
+};
+
+TEST(PageObjects, EventStyleFromItsOwnStyleOrCategories)
+{
+    PageWorld w;
+    w.Build();
+    CPlannerAppointment e;
+    EventObject o(&w.page, &e, CPlannerTime(2024, 2, 2));
+    e.m_TextStyleSource = 0;
+    e.m_CategoryList = {"Golf", "Work"};
+    EXPECT_EQ(o.GetStyleIndex(false), 17 + 3);  // the first listed: Golf, style 3
+    w.layers->SetVisible({"Work"});
+    EXPECT_EQ(o.GetStyleIndex(false), 17 + 0);
+    w.layers->SetVisible({"<None>"});
+    EXPECT_EQ(o.GetStyleIndex(false), 17 + 3);  // none listed: the event's first category
+    e.m_CategoryList = {"Nowhere"};
+    EXPECT_EQ(o.GetStyleIndex(false), 7);
+    e.m_TextStyleSource = 1;
+    e.m_Style = 5;
+    EXPECT_EQ(o.GetStyleIndex(false), 22);
+    e.m_Style = -1;
+    EXPECT_EQ(o.GetStyleIndex(false), 7);
+}
+
+TEST(PageObjects, SelectionIsFoundAndCleared)
+{
+    PageWorld w;
+    w.Build();
+    CPlannerAppointment a, b;
+    auto* first = new EventObject(&w.page, &a, CPlannerTime(2024, 2, 2));
+    auto* second = new EventObject(&w.page, &b, CPlannerTime(2024, 2, 3));
+    w.page.m_DayEvents.Add(first);
+    w.page.m_Labels.Add(second);
+    EXPECT_EQ(w.page.GetSelected(0, true), nullptr);
+    a.SetSelected(true, CPlannerTime(2024, 2, 2));
+    b.SetSelected(true, CPlannerTime(2024, 2, 9));
+    // Labels come before day events; without anyDate the date must match.
+    EXPECT_EQ(w.page.GetSelected(0, true), second);
+    EXPECT_EQ(w.page.GetSelected(1, true), first);
+    EXPECT_EQ(w.page.GetSelected(0, false), first);
+    first->SetDragAnchor(5, 5);
+    first->SetDragPoint(9, 9);
+    w.page.ClearSelection();
+    EXPECT_EQ(w.page.GetSelected(0, true), nullptr);
+    EXPECT_EQ(first->GetDragPoint(), (CPagePoint {0, 0}));
 }
 
 TEST(PageObjects, CornersAndFills)
