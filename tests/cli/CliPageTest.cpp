@@ -321,18 +321,37 @@ protected:
     }
 };
 
-TEST_F(CliPage, EveryShippedPlannerAndView)
+struct ShippedPlanner
 {
-    const std::string data = std::string(TAVORA_SOURCE_DIR) + "/data/";
-    struct Planner { const char* file; int views; };
-    for (Planner p : {Planner {"Examples/Family.tv", 4}, {"Examples/Business.tv", 5}, {"PlannerTemplates._ini", 4}})
-        for (int v = 0; v < p.views; ++v) {
-            SCOPED_TRACE(std::string(p.file) + " view " + std::to_string(v));
-            CheckDump({"page", data + p.file, "--view", std::to_string(v), "--today", "2026-12-14"}, 10);
-        }
-    CliResult past = RunCli({"page", data + "Examples/Family.tv", "--view", "4"}, home);
+    const char* file;
+    int views;
+};
+
+// Test names show the file, not the bytes of the case.
+void PrintTo(const ShippedPlanner& p, std::ostream* os) { *os << p.file; }
+
+class CliPageShipped : public CliPage, public ::testing::WithParamInterface<ShippedPlanner>
+{
+};
+
+TEST_P(CliPageShipped, EveryViewGivesAValidDump)
+{
+    const std::string file = std::string(TAVORA_SOURCE_DIR) + "/data/" + GetParam().file;
+    for (int v = 0; v < GetParam().views; ++v) {
+        SCOPED_TRACE("view " + std::to_string(v));
+        CheckDump({"page", file, "--view", std::to_string(v), "--today", "2026-12-14"}, 10);
+    }
+    CliResult past = RunCli({"page", file, "--view", std::to_string(GetParam().views)}, home);
     EXPECT_EQ(past.exitCode, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, CliPageShipped,
+                         ::testing::Values(ShippedPlanner {"Examples/Family.tv", 4},
+                                           ShippedPlanner {"Examples/Business.tv", 5},
+                                           ShippedPlanner {"PlannerTemplates._ini", 4}),
+                         [](const ::testing::TestParamInfo<ShippedPlanner>& info) {
+                             return std::string(info.index == 0 ? "Family" : info.index == 1 ? "Business" : "Templates");
+                         });
 
 TEST_F(CliPage, PrintingUnitsAndOptions)
 {
