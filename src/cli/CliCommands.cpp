@@ -538,6 +538,7 @@ std::string HelpText(const std::string& command)
                "  convert IN OUT   write a planner in another form\n"
                "  holidays FILE    add a country's public holidays\n"
                "  check FILE       report unreadable lines and broken references\n"
+               "  page FILE        lay out a view and write its objects as JSON Lines\n"
                "\n"
                "'tavora-cli <command> --help' tells more. Dates are YYYY-MM-DD or YYYY/MM/DD.\n";
     if (command == "info")
@@ -566,6 +567,13 @@ std::string HelpText(const std::string& command)
         return "usage: tavora-cli check FILE\n\n"
                "Reads the planner and reports every line that could not be read and\n"
                "every reference that does not resolve. Exits with 1 when anything was found.\n";
+    if (command == "page")
+        return "usage: tavora-cli page FILE [--view N] [--first-day DATE] [--today DATE]\n"
+               "                        [--divisor 1|10] [--paper l,t,r,b] [--print-area l,t,r,b]\n"
+               "                        [--pixel W,H]\n\n"
+               "Lays out one view (default: the current one) with fixed text metrics and\n"
+               "writes JSON Lines: a header with the regions and sizes, one line per\n"
+               "object in drawing order, then the objects that are never drawn.\n";
     return std::string();
 }
 
@@ -604,6 +612,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             return CmdHolidays(rest, out);
         if (command == "check")
             return CmdCheck(rest, out);
+        if (command == "page")
+            return CmdPage(rest, out);
         err << "tavora-cli: unknown command '" << command << "' (see 'tavora-cli --help')\n";
         return kUsageError;
     } catch (const UsageError& e) {

@@ -15,6 +15,8 @@ int CmdEvents(const std::vector<std::string>& args, std::ostream& out);
 int CmdConvert(const std::vector<std::string>& args, std::ostream& out);
 int CmdHolidays(const std::vector<std::string>& args, std::ostream& out);
 int CmdCheck(const std::vector<std::string>& args, std::ostream& out);
+// In CliPage.cpp.
+int CmdPage(const std::vector<std::string>& args, std::ostream& out);
 
 // Help text of a subcommand, or of the program for an empty name; empty
 // text for an unknown name.

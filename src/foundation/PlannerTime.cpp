@@ -259,9 +259,19 @@ std::string CPlannerTime::Format(const char* format) const
     tm.tm_wday = GetDayOfWeek() - 1;
     tm.tm_yday = GetDayOfYear() - 1;
     tm.tm_isdst = -1;
-    std::vector<char> buf(64 + std::strlen(format) * 8);
+    // "%#d", "%#H", "%#I" and the like mean "without leading zero"; the C
+    // library here ignores "#" for numbers, its "-" flag does that.
+    std::string codes(format);
+    for (size_t i = 0; i + 1 < codes.size(); ++i) {
+        if (codes[i] != '%')
+            continue;
+        if (codes[i + 1] == '#')
+            codes[i + 1] = '-';
+        ++i;
+    }
+    std::vector<char> buf(64 + codes.size() * 8);
     for (int attempt = 0; attempt < 6; ++attempt) {
-        size_t n = std::strftime(buf.data(), buf.size(), format, &tm);
+        size_t n = std::strftime(buf.data(), buf.size(), codes.c_str(), &tm);
         if (n > 0)
             return std::string(buf.data(), n);
         buf.resize(buf.size() * 4);

@@ -1,0 +1,226 @@
+#pragma once
+
+// One view of a planner laid out as a page of drawable objects: margins,
+// logos, titles and footers, the key, the year, month and day label bands,
+// one day cell per date, borders and month dividers. Rebuilt from scratch by
+// every Build and drawn back to front by Draw, through any drawing context;
+// window, printing and export differ only in the context and the divisor D
+// (one page unit is D twips, y up).
+
+#include "foundation/PlannerTime.h"
+#include "page/PlannerDay.h"
+#include "page/PlannerObject.h"
+#include "planner/PlannerLayout.h"
+#include "planner/PlannerTheme.h"
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+class CPlannerData;
+class CPlannerProfile;
+class CPlannerProperties;
+class CPlannerSet;
+class CThemeFont;
+
+// The named rectangles of a built page, in page units.
+struct CPageRegions
+{
+    CPageRect paper, printArea, content;
+    CPageRect marginLeft, marginRight, marginTop, marginBottom;
+    CPageRect logoLeft, logoRight;
+    CPageRect title, footer;
+    CPageRect keyLeft, keyRight, keyTop, keyBottom;
+    CPageRect grid, yearBand, monthBand1, monthBand2, dayBand1, dayBand2;
+    CPageRect cornerArea[4];
+    CPageRect corner[4];
+};
+
+// Sizes measured during a build, kept for the view and the dump.
+struct CPageMetrics
+{
+    int dayW = 0, dayH = 0;  // "Wed " in the Day of week style, scaled 1.1 x 1.1
+    int subtitleH = 0, titleH = 0, monthH = 0, yearH = 0;
+    int keyEntryW = 0, keyEntryH = 0;
+    int keyCaptionW = 0, keyCaptionH = 0;
+    int keyPerRow = 1;
+    int keyCount = 0;
+};
+
+class CPlannerPage
+{
+public:
+    // Names under which the expensive steps are timed.
+    static constexpr const char* kTimeDraw = "CPlannerPage::Draw()";
+    static constexpr const char* kTimeDefineDays = "DefineDays()";
+    static constexpr const char* kTimeAttach = "AttatchData()";
+    static constexpr const char* kTimeCalcList = "CalcList()";
+    static constexpr const char* kTimeGetDay = "GetDay()";
+
+    static constexpr float kPaperAspect = 1.4142f;
+
+    CPlannerPage();
+    ~CPlannerPage();
+    CPlannerPage(const CPlannerPage&) = delete;
+    CPlannerPage& operator=(const CPlannerPage&) = delete;
+
+    // --- page units and text services
+    void SetDeviceScale(float pixelWidth, float pixelHeight);
+    float GetPixelWidth() const { return m_fPixelWidth; }
+    float GetPixelHeight() const { return m_fPixelHeight; }
+    int GetDivisor() const { return m_iDivisor; }
+    bool IsMonthsAsColumns() const;
+    bool IsPlannerView() const;
+    bool IsTextRotated() const;
+    // Selects the text type's font and measures text, scaled and truncated.
+    CPageSize MeasureText(CPlannerDC& dc, int textType, const std::string& text, double scaleX, double scaleY);
+    // Makes the font of a text type and returns its rotation (0 or 270).
+    int SelectStyleFont(CPlannerDC& dc, int textType, CDCFont& font, bool flip, double lengthScale);
+    // The theme item of a text type (never null).
+    const CThemeFont& Style(int textType) const;
+
+    // --- set-up and building
+    void SetContext(CPlannerProperties* properties, CPlannerData* eventsData, const int* viewIndexRef);
+    // A fixed "today" for reproducible pages; a null value reads the clock.
+    void SetToday(const CPlannerTime& today) { m_FixedToday = today; }
+    // Where logos are read; none leaves logos empty.
+    void SetImageLoader(IPageImageLoader* loader) { m_pImageLoader = loader; }
+    IPageImageLoader* GetImageLoader() const { return m_pImageLoader; }
+    void Build(CPlannerDC& dc, const CPageRect& paper, const CPageRect& printArea, int divisor);
+    void Draw(CPlannerDC& dc);
+    // The objects Draw draws, in its order: the step, the list's name, the
+    // object and the pass it is drawn with (cells and blocks come twice).
+    using DrawVisitor = std::function<void(const char* step, const char* list, CPlannerObject* object, int pass)>;
+    // onStep, when given, hears every step's name, also of steps with nothing to draw.
+    void ForEachInDrawOrder(const DrawVisitor& visit, const std::function<void(const char*)>& onStep = nullptr) const;
+
+    // --- queries
+    CDayObject* GetDay(const CPlannerTime& date) const;
+    CPageRect GetDayRect(const CPlannerTime& date) const;
+    CPageRect GetSlotRect(int index) const;
+    int GetWeekIndex(const CPlannerTime& date) const;
+    CPlannerObject* HitTest(CPagePoint point, bool events, bool others);
+    CDayObject* FindDayAt(CPagePoint point);
+    CPlannerObject* GetSelected(int n, bool anyDate);
+    bool IsDayHidden(int weekday) const;
+    bool IsWeekendDay(int weekday) const;
+    int HiddenSlotCount() const;
+    int GetLastWeekday() const;
+    CPlannerTime GetFirstDay() const;
+    // The layout's values as the page uses them: months 1..12, start day
+    // 0..6, key position 0..4.
+    int NumMonths() const;
+    int StartDay() const;
+    int KeyPosition() const;
+    int SlotsPerBand() const { return IsPlannerView() ? PLANNER_SLOTS : CALENDAR_SLOTS; }
+    // Months (planner) or weeks (calendar) across the page.
+    int BandCount() const;
+    static int WeeksFor(int numMonths);
+
+    // --- changes
+    void SetFirstDay(const CPlannerTime& date);
+    // shiftHeld stands for the Shift key: months even in the calendar arrangement.
+    bool Scroll(bool forward, bool wholePage, bool shiftHeld = false);
+    void ToggleDayHidden(CDayLabel* label);
+    void ClearSelection();
+    void SetHoverObject(CPlannerObject* o) { m_pHoverObject = o; }
+    CPlannerObject* GetHoverObject() const { return m_pHoverObject; }
+    void SetDragStartDay(CPlannerObject* d) { m_pDragStartDay = d; }
+    CPlannerObject* GetDragStartDay() const { return m_pDragStartDay; }
+    void SetTodayEllipse(const CPageRect& r) { m_rcTodayEllipse = r; }
+    const CPageRect& GetTodayEllipse() const { return m_rcTodayEllipse; }
+
+    // --- the calendar grid
+    void DefineDays();
+    void MakeDayLabels();
+    void MakeMonthLabels();
+    // The polyline along the boundary a month starting in box makes in the
+    // calendar arrangement; reported = where the new month begins along the
+    // month band. atBandStart: the box is the first slot of its band.
+    CPolyLineObject* MonthOutline(const CPageRect& box, uint32_t colour, bool extend, bool atBandStart, int& reported);
+    // Events are placed by a later stage; the page keeps the step.
+    void CalcList() {}
+
+    // --- built state
+    const CPageRegions& Regions() const { return m_r; }
+    const CPageMetrics& Metrics() const { return m_m; }
+    float GetCellWidth() const { return m_fCellWidth; }
+    float GetCellHeight() const { return m_fCellHeight; }
+    int GetHiddenSlotWidth() const { return m_iHiddenSlotWidth; }
+    int GetHiddenSlotHeight() const { return m_iHiddenSlotHeight; }
+    // Hidden slot thickness in page units.
+    int HiddenThickness() const { return m_iHiddenSlotWidth / m_iDivisor; }
+    const CPlannerTime& GetPageFirstDay() const { return m_FirstDay; }
+    const CPlannerTime& GetPageEnd() const { return m_PageEnd; }
+    const CPlannerTime& GetToday() const { return m_Today; }
+    CPlannerSet* GetView() const { return m_pView; }
+    CPlannerLayout* GetLayout() const { return m_pLayout; }
+    const CPlannerTheme* GetTheme() const { return m_pTheme; }
+    CPlannerProfile* GetLayerSet() const { return m_pLayerSet; }
+    CPlannerProperties* GetProperties() const { return m_pProperties; }
+    // Day cells in date order.
+    const CTypedPtrArray<CDayObject>& DayCells() const { return m_DayCells; }
+
+    CTypedPtrArray<CPlannerObject> m_DayEvents;
+    CTypedPtrArray<CPlannerObject> m_Frame;
+    CTypedPtrArray<CPlannerObject> m_MonthMarkers;
+    CTypedPtrArray<CPlannerObject> m_MonthLabels;
+    CTypedPtrArray<CPlannerObject> m_DayLabels;
+    CTypedPtrArray<CPlannerObject> m_Lines;
+    CTypedPtrArray<CPlannerObject> m_Corners;
+    CTypedPtrArray<CPlannerObject> m_UnusedSlots;
+    CTypedPtrArray<CPlannerObject> m_Blocks;
+    CTypedPtrArray<CPlannerObject> m_Labels;
+    CTypedPtrArray<CPlannerObject> m_Key;
+    CTypedPtrArray<CPlannerObject> m_ElapsedLine;
+
+private:
+    void Resolve();
+    void Clear();
+    void ComputeFirstDay();
+    void ComputeFrame(const CPageRect& paper, const CPageRect& printArea);
+    void MakeHeaderFooter(CPlannerDC& dc);
+    void ComputeBands(CPlannerDC& dc);
+    void ComputeCellSize();
+    void MakeBandBackgrounds();
+    void MakeFrameObjects();
+    void MakeKey();
+    void Reselect();
+    void FillUnusedSlots(const CPageRect& first, const CPageRect& last, const CPlannerTime& monthLast,
+                         bool holdsToday, CPageRect& previousSpan, bool& hasPrevious);
+    // Extent of slot position p along the band (signed, page units).
+    double SlotExtent(int position) const;
+    CPlannerTime Now() const;
+    const CPlannerLayout& L() const { return m_pLayout ? *m_pLayout : m_DefaultLayout; }
+
+    std::unordered_map<std::string, CDayObject*> m_DayMap;  // index into m_DayCells
+    CTypedPtrArray<CDayObject> m_DayCells;                   // owns the cells
+    CPlannerTime m_PageEnd;
+    CPlannerTime m_FirstDay;
+    int m_iHiddenSlotWidth = 50;
+    int m_iHiddenSlotHeight = 50;
+    int m_iDivisor = 1;
+    float m_fPaperAspect = kPaperAspect;
+    float m_fCellWidth = 0;
+    float m_fCellHeight = 0;
+    float m_fPixelWidth = 1.0f;
+    float m_fPixelHeight = 1.0f;
+    CPageMetrics m_m;
+    CPageRegions m_r;
+    CPlannerObject* m_pHoverObject = nullptr;
+    CPlannerObject* m_pDragStartDay = nullptr;
+    CPlannerSet* m_pView = nullptr;
+    CPlannerProperties* m_pProperties = nullptr;
+    CPlannerData* m_pData = nullptr;
+    const CPlannerTheme* m_pTheme = nullptr;
+    CPlannerLayout* m_pLayout = nullptr;
+    CPlannerProfile* m_pLayerSet = nullptr;
+    const int* m_pViewIndex = nullptr;
+    CPageRect m_rcTodayEllipse;
+    CPlannerTime m_Today;
+    CPlannerTime m_FixedToday = CPlannerTime::Null();
+    CPlannerDC* m_pDC = nullptr;
+    IPageImageLoader* m_pImageLoader = nullptr;
+    CPlannerTheme m_DefaultTheme;
+    CPlannerLayout m_DefaultLayout;
+};
