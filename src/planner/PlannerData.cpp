@@ -316,8 +316,7 @@ bool CPlannerData::AddHolidayEvents(const CTypedPtrArray<CPublicHoliday>& holida
     std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
     bool added = false;
     for (const CPublicHoliday* holiday : holidays) {
-        // Country names, like every record name, match in any letter case.
-        if (holiday == nullptr || !EqualsNoCase(holiday->m_sCountry, country))
+        if (holiday == nullptr || holiday->m_sCountry != country)
             continue;
         auto* ev = new CPlannerAppointment(*holiday);
         if (CPlannerAppointment* existing = FindDuplicate(ev)) {
