@@ -183,7 +183,11 @@ CPlannerTime ShownEnd(const CPlannerAppointment& e, const CPlannerTime& start, c
 std::string FlagWords(const CPlannerAppointment& e)
 {
     std::string out;
-    auto add = [&out](const char* w) { out += (out.empty() ? "" : ",") + std::string(w); };
+    auto add = [&out](const char* w) {
+        if (!out.empty())
+            out += ',';
+        out += w;
+    };
     if (e.m_IsAllDayEvent)
         add("all-day");
     if (e.m_IsRecurring)
