@@ -158,14 +158,19 @@ void ParseEventsLines(const std::string& bytes, std::vector<std::unique_ptr<CPla
 void BM_OpenBaseline(benchmark::State& state)
 {
     Fixture& f = Shared();
-    for (auto _ : state) {
+    auto once = [&] {
         std::vector<std::unique_ptr<CPlannerAppointment>> events;
         events.reserve(kEvents);
         ParseEventsLines(Slurp(f.dir + "Combined.tv"), events);
         if (events.size() != kEvents)
             state.SkipWithError("events lost");
         benchmark::DoNotOptimize(events.data());
-    }
+    };
+    // The first benchmark of the program: one untimed pass first, so the
+    // floor is not charged for the heap growing and the file's first read.
+    once();
+    for (auto _ : state)
+        once();
 }
 BENCHMARK(BM_OpenBaseline)->Unit(benchmark::kMillisecond);
 
@@ -192,7 +197,7 @@ void BM_SaveBaseline(benchmark::State& state)
 {
     Fixture& f = Shared();
     const std::string path = f.dir + "Baseline.dat";
-    for (auto _ : state) {
+    auto once = [&] {
         std::string text;
         for (const CPlannerAppointment* ev : f.data.m_Events)
             ev->WriteLine(text, 0);
@@ -201,7 +206,10 @@ void BM_SaveBaseline(benchmark::State& state)
         std::fflush(out);
         ::fsync(fileno(out));
         std::fclose(out);
-    }
+    };
+    once(); // warm-up, untimed: the file exists and the buffer sizes are known
+    for (auto _ : state)
+        once();
 }
 BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // Occurrences of 10,000 recurring events over a 12-month page, as the page
-// builder asks for them, and the next start of each; libical expanding the
-// same patterns as iCalendar rules over the same range is the peer.
+// builder asks for them, and the next start of each; libical 3.0.16 as built
+// by Debian (dates stepped through ICU) expanding the same patterns as
+// iCalendar rules over the same range is the peer.
 
 #include "planner/PlannerAppointment.h"
 
@@ -181,6 +182,10 @@ BENCHMARK(BM_NextStart)->Unit(benchmark::kMillisecond);
 
 #ifdef TAVORA_HAVE_LIBICAL
 
+// What the peer is: the library Debian ships, whose date arithmetic goes
+// through ICU.
+constexpr const char* kPeer = "libical 3.0.16 as built by Debian (dates stepped through ICU)";
+
 struct IcalItem
 {
     icalrecurrencetype rule;
@@ -220,6 +225,10 @@ void BM_LibicalExpandPage(benchmark::State& state)
 {
     const icaltimetype pageStart = ToIcal(kPageStart);
     const icaltimetype pageEnd = ToIcal(kPageEnd);
+    // The rules are parsed here, outside the timed loop, as ours are taken
+    // apart before theirs is timed.
+    benchmark::DoNotOptimize(IcalItems().data());
+    state.SetLabel(kPeer);
     long long occurrences = 0;
     for (auto _ : state) {
         occurrences = 0;

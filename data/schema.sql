@@ -54,6 +54,16 @@ CREATE TABLE "Events" (
   "ImageStyleSource" INTEGER
 );
 
+CREATE TABLE "PublicHolidays" (
+  "ID" INTEGER PRIMARY KEY AUTOINCREMENT,
+  "HolidayDate" TEXT, "HolidayName" TEXT, "Country" TEXT
+);
+
+-- The planner's own flags: one row.
+CREATE TABLE "Main" (
+  "RemindersEnabled" INTEGER
+);
+
 CREATE TABLE "Info" (
   "ModCount" INTEGER
 );

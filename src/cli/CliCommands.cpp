@@ -21,6 +21,8 @@
 #include "planner/PublicHoliday.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <unordered_set>
@@ -126,31 +128,84 @@ int LiveEventCount(const CPlannerData& data)
     return n;
 }
 
-// ------------------------------------------------------------------ events
+// The events file of a text planner that keeps its events apart, when that
+// file is not there; empty otherwise. Such a planner reads as if it had no
+// events, which must not pass for an empty planner.
+std::string MissingEventsFile(const OpenPlanner& p, const std::string& path)
+{
+    if (CPlannerProperties::IsDatabasePath(path) || p.props.m_bCombinedFile || !p.props.HasEventsFile())
+        return std::string();
+    const std::string events = p.props.GetEventsFile();
+    return CXFile::FileExists(events) ? std::string() : events;
+}
 
-struct Occurrence {
-    CPlannerTime start;
-    CPlannerTime end;
-    const CPlannerAppointment* event;
-};
+void RequireEvents(const OpenPlanner& p, const std::string& path)
+{
+    const std::string missing = MissingEventsFile(p, path);
+    if (!missing.empty())
+        throw UserError("the events file '" + missing + "' of '" + path + "' does not exist");
+}
+
+std::string JoinList(const std::vector<std::string>& list, const char* separator)
+{
+    std::string out;
+    for (size_t i = 0; i < list.size(); ++i)
+        out += (i ? separator : "") + list[i];
+    return out;
+}
+
+// The folders searched for shipped data, for messages about a missing file.
+std::string DataFoldersText()
+{
+    std::vector<std::string> folders = CXSystem::DataFolders();
+    for (std::string& f : folders)
+        f = Absolute(f);
+    return JoinList(folders, ", ");
+}
+
+std::string FindDataFileOrThrow(const std::string& name, const std::string& what)
+{
+    const std::string found = CXSystem::FindDataFile(name);
+    if (found.empty())
+        throw UserError(what + " " + name + " is not installed (looked in " + DataFoldersText() +
+                        "; TAVORA_DATA_DIR names another folder)");
+    return found;
+}
+
+// ------------------------------------------------------------------ events
 
 std::string FormatWhen(const CPlannerTime& t, bool allDay)
 {
     return t.Format(allDay ? "%Y-%m-%d" : "%Y-%m-%d %H:%M");
 }
 
-std::string JoinCategories(const std::vector<std::string>& list)
+// The end shown for an occurrence. The page draws a recurring occurrence as
+// ending an hour before start plus duration (its own rule for where a label
+// stops); a listing shows the real end: start plus the event's length. An
+// all-day occurrence shows its last day, so an end at midnight belongs to
+// the day before.
+CPlannerTime ShownEnd(const CPlannerAppointment& e, const CPlannerTime& start, const CPlannerTime& end)
 {
-    std::string out;
-    for (size_t i = 0; i < list.size(); ++i)
-        out += (i ? "|" : "") + list[i];
-    return out;
+    CPlannerTime last = end;
+    if (e.m_IsRecurring)
+        last = start + CPlannerTimeSpan(static_cast<double>(std::max<int32_t>(e.m_RecurrenceDuration, 0)) / 1440.0);
+    if (e.m_IsAllDayEvent) {
+        if (!(start < last))
+            return start;
+        if (last.GetHour() == 0 && last.GetMinute() == 0 && last.GetSecond() == 0)
+            last = last - CPlannerTimeSpan(1.0 / 86400.0);
+    }
+    return last < start ? start : last;
 }
 
 std::string FlagWords(const CPlannerAppointment& e)
 {
     std::string out;
-    auto add = [&out](const char* w) { out += (out.empty() ? "" : ",") + std::string(w); };
+    auto add = [&out](const char* w) {
+        if (!out.empty())
+            out += ',';
+        out += w;
+    };
     if (e.m_IsAllDayEvent)
         add("all-day");
     if (e.m_IsRecurring)
@@ -160,9 +215,87 @@ std::string FlagWords(const CPlannerAppointment& e)
     return out.empty() ? "-" : out;
 }
 
+// The occurrences of one event, produced one at a time; the listing merges
+// these cursors, so it holds one pending occurrence per event instead of
+// every occurrence of the range.
+struct EventCursor {
+    const CPlannerAppointment* event = nullptr;
+    int index = 0;
+    CAppointmentIterator it;
+    CPlannerTime start, end;
+    long produced = 0;
+    long cap = 0;
+
+    bool First()
+    {
+        produced = 0;
+        return event->FirstOccurrence(it, start, end);
+    }
+    bool Next()
+    {
+        // A pattern yields at most one occurrence a day inside a finite
+        // range; the cap only guards against a pattern that never ends.
+        if (++produced >= cap)
+            return false;
+        return event->NextOccurrence(it, start, end);
+    }
+};
+
+// Earliest start first; equal starts by subject, then in file order.
+bool LaterThan(const EventCursor* x, const EventCursor* y)
+{
+    if (x->start.m_dt != y->start.m_dt)
+        return x->start.m_dt > y->start.m_dt;
+    if (x->event->m_Subject != y->event->m_Subject)
+        return x->event->m_Subject > y->event->m_Subject;
+    return x->index > y->index;
+}
+
+// Categories a --category value may name: the category list's and those
+// the events use, each once (ignoring letter case), in that order.
+std::vector<std::string> KnownCategories(const OpenPlanner& p)
+{
+    std::vector<std::string> known;
+    auto add = [&known](const std::string& name) {
+        if (!name.empty() &&
+            std::none_of(known.begin(), known.end(), [&](const std::string& k) { return EqualsNoCase(k, name); }))
+            known.push_back(name);
+    };
+    for (const CCategory* c : p.props.m_MasterCategories)
+        if (c)
+            add(c->GetName());
+    for (int i = 0; i < p.data.EventCount(); ++i)
+        if (const CPlannerAppointment* e = p.data.GetEvent(i); e && !e->IsDeleted())
+            for (const std::string& c : e->m_CategoryList)
+                add(c);
+    return known;
+}
+
+// The last day of the year that starts at `from` (the day before the same
+// date a year later), kept inside the years a date can have.
+CPlannerTime OneYearFrom(const CPlannerTime& from)
+{
+    if (from.GetYear() >= 9999)
+        return CPlannerTime(9999, 12, 31);
+    CPlannerTime next(from.GetYear() + 1, from.GetMonth(), from.GetDay());
+    if (!next.IsValid()) // 29 February
+        next = CPlannerTime(from.GetYear() + 1, 3, 1);
+    return next - CPlannerTimeSpan(1.0);
+}
+
+CPlannerTime OneYearTo(const CPlannerTime& to)
+{
+    if (to.GetYear() <= 100)
+        return CPlannerTime(100, 1, 1);
+    CPlannerTime prev(to.GetYear() - 1, to.GetMonth(), to.GetDay());
+    if (!prev.IsValid())
+        prev = CPlannerTime(to.GetYear() - 1, 2, 28);
+    return prev + CPlannerTimeSpan(1.0);
+}
+
 } // namespace
 
-int CmdInfo(const std::vector<std::string>& args, std::ostream& out)
+int CmdInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
 {
     Arguments a(args, {}, {});
     if (a.Help()) {
@@ -176,11 +309,20 @@ int CmdInfo(const std::vector<std::string>& args, std::ostream& out)
     out << "Form: " << PlannerForm(props, path) << "\n";
     if (CPlannerProperties::IsDatabasePath(path) || props.m_bCombinedFile)
         out << "Events file: (inside the planner file)\n";
+    else if (const std::string missing = MissingEventsFile(*p, path); !missing.empty())
+        out << "Events file: " << missing << " (missing: no events could be read)\n";
     else
         out << "Events file: " << props.GetEventsFile() << "\n";
     out << "Themes: " << props.m_ThemeList.GetSize() << "\n";
     out << "Layouts: " << props.m_LayoutList.GetSize() << "\n";
-    out << "Categories: " << props.m_MasterCategories.GetSize() << "\n";
+    std::vector<std::string> categories;
+    for (const CCategory* c : props.m_MasterCategories)
+        if (c)
+            categories.push_back(TextCell(c->GetName()));
+    out << "Categories: " << props.m_MasterCategories.GetSize();
+    if (!categories.empty())
+        out << " (" << JoinList(categories, ", ") << ")";
+    out << "\n";
     out << "Layer sets: " << props.m_ProfileList.GetSize() << "\n";
     out << "Views: " << props.m_PlannerList.GetSize() << "\n";
     out << "Events: " << LiveEventCount(p->data) << "\n";
@@ -188,7 +330,7 @@ int CmdInfo(const std::vector<std::string>& args, std::ostream& out)
     return kOk;
 }
 
-int CmdEvents(const std::vector<std::string>& args, std::ostream& out)
+int CmdEvents(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
 {
     Arguments a(args, {"from", "to", "category", "format"}, {});
     if (a.Help()) {
@@ -197,80 +339,141 @@ int CmdEvents(const std::vector<std::string>& args, std::ostream& out)
     }
     const std::string& path = OnePath(a, "events");
     const int year = CPlannerTime::GetCurrentTime().GetYear();
-    CPlannerTime from = a.Has("from") ? ParseDateArgument(a.Get("from"), "--from") : CPlannerTime(year, 1, 1);
-    CPlannerTime to = a.Has("to") ? ParseDateArgument(a.Get("to"), "--to") : CPlannerTime(year, 12, 31);
+    CPlannerTime from, to;
+    if (a.Has("from") && a.Has("to")) {
+        from = ParseDateArgument(a.Get("from"), "--from");
+        to = ParseDateArgument(a.Get("to"), "--to");
+    } else if (a.Has("from")) {
+        from = ParseDateArgument(a.Get("from"), "--from");
+        to = OneYearFrom(from);
+    } else if (a.Has("to")) {
+        to = ParseDateArgument(a.Get("to"), "--to");
+        from = OneYearTo(to);
+    } else {
+        from = CPlannerTime(year, 1, 1);
+        to = CPlannerTime(year, 12, 31);
+    }
     if (to < from)
         throw UsageError("--to is before --from");
     const std::string format = a.Get("format", "text");
-    if (format != "text" && format != "csv" && format != "json")
-        throw UsageError("unknown format '" + format + "' (text, csv or json)");
-    const std::string category = a.Get("category");
+    if (format != "text" && format != "tsv" && format != "csv" && format != "json")
+        throw UsageError("unknown format '" + format + "' (text, tsv, csv or json)");
 
     auto p = Open(path);
+    RequireEvents(*p, path);
     CPlannerData& data = p->data;
-    // The range ends at midnight after the last day asked for.
-    const CPlannerTime rangeEnd = to + CPlannerTimeSpan(1.0);
-
-    std::vector<Occurrence> list;
-    {
-        std::lock_guard<std::recursive_mutex> lock(data.GetLock());
-        for (int i = 0; i < data.EventCount(); ++i) {
-            const CPlannerAppointment* e = data.GetEvent(i);
-            if (!e || e->IsDeleted())
-                continue;
-            if (!category.empty() && e->FindCategory(category) < 0)
-                continue;
-            CAppointmentIterator it(from, rangeEnd);
-            CPlannerTime start, end;
-            // A pattern yields at most one occurrence a day inside a finite
-            // range; the cap only guards against a pattern that never ends.
-            const long cap = static_cast<long>(rangeEnd.DayNumber() - from.DayNumber()) * 2 + 16;
-            long n = 0;
-            for (bool ok = e->FirstOccurrence(it, start, end); ok && n < cap;
-                 ok = e->NextOccurrence(it, start, end), ++n)
-                list.push_back({start, end, e});
+    std::vector<std::string> categories = a.GetAll("category");
+    if (!categories.empty()) {
+        const std::vector<std::string> known = KnownCategories(*p);
+        for (std::string& c : categories) {
+            auto k = std::find_if(known.begin(), known.end(), [&](const std::string& n) { return EqualsNoCase(n, c); });
+            if (k == known.end())
+                throw UserError("unknown category '" + c + "' (known: " +
+                                (known.empty() ? std::string("none") : JoinList(known, ", ")) + ")");
         }
-        std::stable_sort(list.begin(), list.end(), [](const Occurrence& x, const Occurrence& y) {
-            if (x.start.m_dt != y.start.m_dt)
-                return x.start.m_dt < y.start.m_dt;
-            return x.event->m_Subject < y.event->m_Subject;
-        });
-
-        if (format == "csv")
-            out << "start,end,subject,location,categories,flags\n";
-        else if (format == "json")
-            out << "[";
-        bool first = true;
-        for (const Occurrence& o : list) {
-            const CPlannerAppointment& e = *o.event;
-            const bool allDay = e.m_IsAllDayEvent != 0;
-            const std::string s = FormatWhen(o.start, allDay), t = FormatWhen(o.end, allDay);
-            if (format == "text") {
-                out << s << "\t" << t << "\t" << e.m_Subject << "\t" << e.m_Location << "\t"
-                    << JoinCategories(e.m_CategoryList) << "\t" << FlagWords(e) << "\n";
-            } else if (format == "csv") {
-                out << CsvField(s) << "," << CsvField(t) << "," << CsvField(e.m_Subject) << ","
-                    << CsvField(e.m_Location) << "," << CsvField(JoinCategories(e.m_CategoryList)) << ","
-                    << CsvField(FlagWords(e)) << "\n";
-            } else {
-                out << (first ? "\n" : ",\n") << "{\"start\":" << JsonString(s) << ",\"end\":" << JsonString(t)
-                    << ",\"subject\":" << JsonString(e.m_Subject) << ",\"location\":" << JsonString(e.m_Location)
-                    << ",\"categories\":[";
-                for (size_t c = 0; c < e.m_CategoryList.size(); ++c)
-                    out << (c ? "," : "") << JsonString(e.m_CategoryList[c]);
-                out << "],\"allDay\":" << (allDay ? "true" : "false")
-                    << ",\"recurring\":" << (e.m_IsRecurring ? "true" : "false")
-                    << ",\"reminder\":" << (e.m_ReminderSet ? "true" : "false") << "}";
-            }
-            first = false;
-        }
-        if (format == "json")
-            out << (list.empty() ? "]\n" : "\n]\n");
     }
+
+    // The range ends at midnight after the last day asked for; after the
+    // last day a date can have, at that day's last second.
+    CPlannerTime rangeEnd = to + CPlannerTimeSpan(1.0);
+    if (!rangeEnd.IsValid())
+        rangeEnd = CPlannerTime(to.GetYear(), to.GetMonth(), to.GetDay(), 23, 59, 59);
+    const long cap = static_cast<long>(rangeEnd.DayNumber() - from.DayNumber()) * 2 + 16;
+
+    std::lock_guard<std::recursive_mutex> lock(data.GetLock());
+    std::vector<std::unique_ptr<EventCursor>> cursors;
+    std::vector<EventCursor*> heap;
+    // Column widths of the text table, from the events that occur.
+    size_t widths[6] = {5, 3, 7, 8, 10, 5};
+    for (int i = 0; i < data.EventCount(); ++i) {
+        const CPlannerAppointment* e = data.GetEvent(i);
+        if (!e || e->IsDeleted())
+            continue;
+        if (!categories.empty() &&
+            std::none_of(categories.begin(), categories.end(), [&](const std::string& c) { return e->FindCategory(c) >= 0; }))
+            continue;
+        auto cursor = std::make_unique<EventCursor>();
+        cursor->event = e;
+        cursor->index = i;
+        cursor->it = CAppointmentIterator(from, rangeEnd);
+        cursor->cap = cap;
+        if (!cursor->First())
+            continue;
+        if (format == "text") {
+            const size_t when = e->m_IsAllDayEvent ? 10 : 16;
+            const size_t cells[6] = {when, when, DisplayWidth(TextCell(e->m_Subject)),
+                                     DisplayWidth(TextCell(e->m_Location)),
+                                     DisplayWidth(TextCell(JoinList(e->m_CategoryList, "|"))), 0};
+            for (int c = 0; c < 5; ++c)
+                widths[c] = std::max(widths[c], cells[c]);
+        }
+        heap.push_back(cursor.get());
+        cursors.push_back(std::move(cursor));
+    }
+    std::make_heap(heap.begin(), heap.end(), LaterThan);
+
+    auto pad = [&out](const std::string& cell, size_t width) {
+        out << cell;
+        for (size_t w = DisplayWidth(cell); w < width; ++w)
+            out << ' ';
+        out << "  ";
+    };
+    if (format == "text") {
+        pad("START", widths[0]);
+        pad("END", widths[1]);
+        pad("SUBJECT", widths[2]);
+        pad("LOCATION", widths[3]);
+        pad("CATEGORIES", widths[4]);
+        out << "FLAGS\n";
+    } else if (format == "csv") {
+        out << "start,end,subject,location,categories,flags\n";
+    } else if (format == "json") {
+        out << "[";
+    }
+    bool first = true;
+    while (!heap.empty() && out) {
+        std::pop_heap(heap.begin(), heap.end(), LaterThan);
+        EventCursor* o = heap.back();
+        const CPlannerAppointment& e = *o->event;
+        const bool allDay = e.m_IsAllDayEvent != 0;
+        const std::string s = FormatWhen(o->start, allDay);
+        const std::string t = FormatWhen(ShownEnd(e, o->start, o->end), allDay);
+        const std::string categoryText = JoinList(e.m_CategoryList, "|");
+        if (format == "text") {
+            pad(s, widths[0]);
+            pad(t, widths[1]);
+            pad(TextCell(e.m_Subject), widths[2]);
+            pad(TextCell(e.m_Location), widths[3]);
+            pad(TextCell(categoryText), widths[4]);
+            out << FlagWords(e) << "\n";
+        } else if (format == "tsv") {
+            out << s << "\t" << t << "\t" << e.m_Subject << "\t" << e.m_Location << "\t" << categoryText << "\t"
+                << FlagWords(e) << "\n";
+        } else if (format == "csv") {
+            out << CsvField(s) << "," << CsvField(t) << "," << CsvField(e.m_Subject) << "," << CsvField(e.m_Location)
+                << "," << CsvField(categoryText) << "," << CsvField(FlagWords(e)) << "\n";
+        } else {
+            out << (first ? "\n" : ",\n") << "{\"start\":" << JsonString(s) << ",\"end\":" << JsonString(t)
+                << ",\"subject\":" << JsonString(e.m_Subject) << ",\"location\":" << JsonString(e.m_Location)
+                << ",\"categories\":[";
+            for (size_t c = 0; c < e.m_CategoryList.size(); ++c)
+                out << (c ? "," : "") << JsonString(e.m_CategoryList[c]);
+            out << "],\"allDay\":" << (allDay ? "true" : "false")
+                << ",\"recurring\":" << (e.m_IsRecurring ? "true" : "false")
+                << ",\"reminder\":" << (e.m_ReminderSet ? "true" : "false") << "}";
+        }
+        first = false;
+        if (o->Next())
+            std::push_heap(heap.begin(), heap.end(), LaterThan);
+        else
+            heap.pop_back();
+    }
+    if (format == "json")
+        out << (first ? "]\n" : "\n]\n");
     return kOk;
 }
 
-int CmdConvert(const std::vector<std::string>& args, std::ostream& out)
+int CmdConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     Arguments a(args, {"events"}, {"combined", "force"});
     if (a.Help()) {
@@ -280,24 +483,45 @@ int CmdConvert(const std::vector<std::string>& args, std::ostream& out)
     if (a.Positional().size() != 2)
         throw UsageError("convert takes an input and an output file (see 'tavora-cli convert --help')");
     const std::string in = a.Positional()[0];
-    const std::string outPath = Absolute(a.Positional()[1]);
-    const bool toDatabase = CPlannerProperties::IsDatabasePath(outPath);
-    const bool eventsOnly = EndsWithNoCase(outPath, ".dat");
+    const std::string shownOut = a.Positional()[1];
+    const std::string outPath = Absolute(shownOut);
+    const std::string ext = ToLowerAscii(CStringParser(outPath).GetExtension());
+    if (ext != ".tv" && ext != ".ini" && ext != ".mdb" && ext != ".dat")
+        throw UsageError("cannot write '" + shownOut + "': convert writes .tv, .ini, .mdb and .dat files");
+    const bool toDatabase = ext == ".mdb";
+    const bool eventsOnly = ext == ".dat";
+    const bool force = a.Has("force");
     if (a.Has("combined") && (toDatabase || eventsOnly))
         throw UsageError("--combined is for text planners (.tv or .ini)");
     if (a.Has("events") && (a.Has("combined") || toDatabase || eventsOnly))
         throw UsageError("--events is for text planners with a separate events file");
-    if (Absolute(in) == outPath)
+    const std::string inPath = Absolute(in);
+    if (inPath == outPath)
         throw UsageError("input and output are the same file");
-    if (CXFile::FileExists(outPath) && !a.Has("force"))
-        throw UserError("'" + a.Positional()[1] + "' exists (use --force to replace it)");
+    // A text planner that keeps its events apart writes a second file.
+    std::string eventsPath;
+    if (!toDatabase && !eventsOnly && !a.Has("combined")) {
+        eventsPath = a.Has("events") ? Absolute(a.Get("events")) : CStringParser(outPath).ReplaceExtension(".dat");
+        if (eventsPath == outPath)
+            throw UsageError("the events file and the output are the same file");
+        if (eventsPath == inPath)
+            throw UsageError("the events file would replace the input");
+    }
+    for (const std::string& target : {outPath, eventsPath})
+        if (!target.empty() && CXFile::FileExists(target) && !force)
+            throw UserError("'" + (target == outPath ? shownOut : target) + "' exists (use --force to replace it)");
+    if (toDatabase)
+        FindDataFileOrThrow("TavoraBlank.mdb", "the blank database");
 
     auto p = Open(in);
+    RequireEvents(*p, in);
     CPlannerProperties& props = p->props;
     // With --force the user asked for the output to be replaced, whatever it
     // holds now.
-    if (a.Has("force"))
-        CPlannerFile::AllowReplacing(outPath);
+    if (force)
+        for (const std::string& target : {outPath, eventsPath})
+            if (!target.empty())
+                CPlannerFile::AllowReplacing(target);
     CXFile::ClearLastError();
     bool ok;
     if (eventsOnly) {
@@ -313,30 +537,30 @@ int CmdConvert(const std::vector<std::string>& args, std::ostream& out)
             props.m_bCombinedFile = 1;
         } else {
             props.m_bCombinedFile = 0;
-            std::string events = a.Has("events") ? Absolute(a.Get("events")) : CStringParser(outPath).ReplaceExtension(".dat");
-            if (events == Absolute(in))
-                throw UsageError("the events file would replace the input");
-            props.SetEventsFile(CXSysVar::EscapeLiteral(events));
+            props.SetEventsFile(CXSysVar::EscapeLiteral(eventsPath));
         }
         props.SetConfigPath(CXSysVar::EscapeLiteral(outPath));
         ok = props.SaveConfig(std::string(), false);
     }
     if (!ok)
-        throw UserError("cannot write '" + a.Positional()[1] + "'" + Why());
-    out << "Wrote " << outPath << "\n";
+        throw UserError("cannot write '" + shownOut + "'" + (eventsPath.empty() ? "" : " or '" + eventsPath + "'") +
+                        Why());
+    err << "Wrote " << outPath;
+    if (!eventsPath.empty())
+        err << " and " << eventsPath;
+    err << "\n";
     return kOk;
 }
 
-int CmdHolidays(const std::vector<std::string>& args, std::ostream& out)
+int CmdHolidays(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     Arguments a(args, {"country", "table"}, {"list"});
     if (a.Help()) {
         out << HelpText("holidays");
         return kOk;
     }
-    const std::string table = a.Has("table") ? a.Get("table") : CXSystem::FindDataFile("AllHolidays.txt");
-    if (table.empty())
-        throw UserError("the holidays table AllHolidays.txt is not installed");
+    const std::string table =
+        a.Has("table") ? a.Get("table") : FindDataFileOrThrow("AllHolidays.txt", "the holidays table");
     RequireReadableFile(table);
     CHolidayFile holidays;
     CXFile::ClearLastError();
@@ -352,12 +576,16 @@ int CmdHolidays(const std::vector<std::string>& args, std::ostream& out)
     const std::string& path = OnePath(a, "holidays");
     if (!a.Has("country"))
         throw UsageError("holidays needs --country NAME (or --list)");
-    const std::string country = a.Get("country");
+    // Names match in any letter case; the table's spelling is the one kept.
     const auto& countries = holidays.GetCountries();
-    if (std::find(countries.begin(), countries.end(), country) == countries.end())
-        throw UserError("no holidays for '" + country + "' in the table (see 'tavora-cli holidays --list')");
+    auto named = std::find_if(countries.begin(), countries.end(),
+                              [&](const std::string& c) { return EqualsNoCase(c, a.Get("country")); });
+    if (named == countries.end())
+        throw UserError("no holidays for '" + a.Get("country") + "' in the table (see 'tavora-cli holidays --list')");
+    const std::string country = *named;
 
     auto p = Open(path);
+    RequireEvents(*p, path);
     const int before = LiveEventCount(p->data);
     if (!p->data.AddHolidayEvents(holidays.GetHolidays(), country))
         throw UserError("no holidays added: the holidays of '" + country + "' are already in the planner");
@@ -365,7 +593,7 @@ int CmdHolidays(const std::vector<std::string>& args, std::ostream& out)
     CXFile::ClearLastError();
     if (!p->props.SaveConfig())
         throw UserError("cannot save '" + path + "'" + Why());
-    out << "Added " << added << " holidays of " << country << " to " << Absolute(path) << "\n";
+    err << "Added " << added << " holidays of " << country << " to " << Absolute(path) << "\n";
     return kOk;
 }
 
@@ -419,8 +647,15 @@ public:
             Report(m_nSection < 0 ? "record line outside any known section" : "record line in an unknown section");
             return true;
         }
-        if (!record->ReadFromLine(line, m_nFormat))
+        if (!record->ReadFromLine(line, m_nFormat)) {
             Report(SectionName(m_nSection) + " line not readable");
+            return true;
+        }
+        // An event date that does not read is taken as the current time:
+        // the line reads, but not as written.
+        if (m_nSection == SECTION_DATA)
+            for (const auto& [field, text] : CPlannerAppointment::UnreadableDates(line, m_nFormat))
+                Report("event " + field + " '" + text + "' is not a date");
         return true;
     }
 
@@ -442,7 +677,7 @@ private:
 
 } // namespace
 
-int CmdCheck(const std::vector<std::string>& args, std::ostream& out)
+int CmdCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
 {
     Arguments a(args, {}, {});
     if (a.Help()) {
@@ -529,6 +764,7 @@ std::string HelpText(const std::string& command)
 {
     if (command.empty())
         return "usage: tavora-cli <command> [options]\n"
+               "       tavora-cli --version | --help\n"
                "\n"
                "The Tavora wall planner without a window.\n"
                "\n"
@@ -540,23 +776,28 @@ std::string HelpText(const std::string& command)
                "  check FILE       report unreadable lines and broken references\n"
                "  page FILE        lay out a view and write its objects as JSON Lines\n"
                "\n"
-               "'tavora-cli <command> --help' tells more. Dates are YYYY-MM-DD or YYYY/MM/DD.\n";
+               "'tavora-cli <command> --help' tells more. Dates are YYYY-MM-DD or YYYY/MM/DD.\n"
+               "Shipped data (holidays table, blank database) is looked for beside the program,\n"
+               "then in ../share/tavora/; TAVORA_DATA_DIR names another folder.\n";
     if (command == "info")
         return "usage: tavora-cli info FILE\n\n"
                "Shows the planner's form, its events file and how many themes, layouts,\n"
                "categories, layer sets, views, events and public holidays it holds.\n";
     if (command == "events")
-        return "usage: tavora-cli events FILE [--from DATE] [--to DATE] [--category NAME]\n"
-               "                          [--format text|csv|json]\n\n"
-               "Lists every occurrence from --from to --to, both days included (default:\n"
-               "the current year), in date order: start, end, subject, location,\n"
-               "categories, flags. Recurring events are expanded.\n";
+        return "usage: tavora-cli events FILE [--from DATE] [--to DATE] [--category NAME]...\n"
+               "                          [--format text|tsv|csv|json]\n\n"
+               "Lists every occurrence from --from to --to, both days included, in date\n"
+               "order: start, end, subject, location, categories, flags. Without dates:\n"
+               "the current year; with one of them: the year that starts or ends there.\n"
+               "Recurring events are expanded. --category (repeatable) keeps the events\n"
+               "of any category named. text is a table for reading (control characters\n"
+               "shown as \\xNN, empty fields as -); tsv, csv and json are for programs.\n";
     if (command == "convert")
         return "usage: tavora-cli convert IN OUT [--combined | --events FILE] [--force]\n\n"
                "Writes the planner IN in the form OUT's extension names: .tv or .ini with a\n"
                "separate events file (OUT with .dat, or --events FILE), .tv or .ini with\n"
                "the events inside (--combined), .mdb (a database planner), or .dat (the\n"
-               "events alone). An existing OUT is replaced only with --force.\n";
+               "events alone). An existing OUT or events file is replaced only with --force.\n";
     if (command == "holidays")
         return "usage: tavora-cli holidays FILE --country NAME [--table PATH]\n"
                "       tavora-cli holidays --list [--table PATH]\n\n"
@@ -592,30 +833,33 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << HelpText("");
         return kOk;
     }
-    if (command == "--version") {
-#ifdef TAVORA_VERSION
+    if (command == "--version" || command == "-V") {
         out << "tavora-cli " << TAVORA_VERSION << "\n";
-#else
-        out << "tavora-cli\n";
-#endif
         return kOk;
     }
+    if (command.size() > 1 && command[0] == '-') {
+        err << "tavora-cli: unknown option '" << command << "' (see 'tavora-cli --help')\n";
+        return kUsageError;
+    }
     std::vector<std::string> rest(args.begin() + 1, args.end());
+    int rc = kUsageError;
     try {
         if (command == "info")
-            return CmdInfo(rest, out);
-        if (command == "events")
-            return CmdEvents(rest, out);
-        if (command == "convert")
-            return CmdConvert(rest, out);
-        if (command == "holidays")
-            return CmdHolidays(rest, out);
-        if (command == "check")
-            return CmdCheck(rest, out);
-        if (command == "page")
-            return CmdPage(rest, out);
-        err << "tavora-cli: unknown command '" << command << "' (see 'tavora-cli --help')\n";
-        return kUsageError;
+            rc = CmdInfo(rest, out, err);
+        else if (command == "events")
+            rc = CmdEvents(rest, out, err);
+        else if (command == "convert")
+            rc = CmdConvert(rest, out, err);
+        else if (command == "holidays")
+            rc = CmdHolidays(rest, out, err);
+        else if (command == "check")
+            rc = CmdCheck(rest, out, err);
+        else if (command == "page")
+            rc = CmdPage(rest, out);
+        else {
+            err << "tavora-cli: unknown command '" << command << "' (see 'tavora-cli --help')\n";
+            return kUsageError;
+        }
     } catch (const UsageError& e) {
         err << "tavora-cli: " << e.what() << "\n";
         return kUsageError;
@@ -626,6 +870,15 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "tavora-cli: " << e.what() << "\n";
         return kUserError;
     }
+    // Output that did not arrive is a failure, whatever the command thought.
+    out.flush();
+    if (!out) {
+        const int code = OutputError();
+        err << "tavora-cli: cannot write to standard output" << (code ? std::string(": ") + std::strerror(code) : "")
+            << "\n";
+        return kUserError;
+    }
+    return rc;
 }
 
 } // namespace cli

@@ -1,7 +1,8 @@
 #pragma once
 
 // The subcommands of tavora-cli. Each takes its own arguments (after the
-// subcommand word) and returns the exit code; errors are thrown as
+// subcommand word), writes data to out and status lines ("Wrote ...") to err,
+// and returns the exit code; errors are thrown as
 // cli::UsageError or cli::UserError and turned into one line by main.
 
 #include <ostream>
@@ -10,11 +11,11 @@
 
 namespace cli {
 
-int CmdInfo(const std::vector<std::string>& args, std::ostream& out);
-int CmdEvents(const std::vector<std::string>& args, std::ostream& out);
-int CmdConvert(const std::vector<std::string>& args, std::ostream& out);
-int CmdHolidays(const std::vector<std::string>& args, std::ostream& out);
-int CmdCheck(const std::vector<std::string>& args, std::ostream& out);
+int CmdInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int CmdEvents(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int CmdConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int CmdHolidays(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int CmdCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // In CliPage.cpp.
 int CmdPage(const std::vector<std::string>& args, std::ostream& out);
 

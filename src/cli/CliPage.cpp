@@ -158,11 +158,16 @@ int CmdPage(const std::vector<std::string>& args, std::ostream& out)
         throw UserError("cannot open '" + path + "': no such file");
     if (S_ISDIR(st.st_mode))
         throw UserError("cannot open '" + path + "': it is a folder");
+    if (!S_ISREG(st.st_mode))
+        throw UserError("cannot open '" + path + "': it is not a regular file");
     auto p = std::make_unique<PagePlanner>();
     std::error_code ec;
     std::filesystem::path abs = std::filesystem::absolute(path, ec);
-    if (!p->props.Read(ec ? path : abs.lexically_normal().string()))
-        throw UserError("cannot read planner '" + path + "'");
+    // The typed name is taken literally, never expanded.
+    CXFile::ClearLastError();
+    if (!p->props.Read(CXSysVar::EscapeLiteral(ec ? path : abs.lexically_normal().string())))
+        throw UserError("cannot read planner '" + path + "'" +
+                        (CXFile::LastError().empty() ? std::string() : ": " + CXFile::LastError()));
     const int views = p->props.GetViewCount();
     if (views == 0)
         throw UserError("planner '" + path + "' has no views");

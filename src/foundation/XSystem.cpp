@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/StringParser.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -33,29 +34,34 @@ std::string CXSystem::GetLaunchFolder()
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-std::string CXSystem::FindDataFile(const std::string& relativePath)
+std::vector<std::string> CXSystem::DataFolders()
 {
-    auto exists = [](const std::string& p) {
-        struct stat st;
-        return stat(p.c_str(), &st) == 0;
-    };
     // The override replaces the search, so tests and relocated installs
     // never pick up a stray copy beside the program.
     if (const char* dir = std::getenv("TAVORA_DATA_DIR"); dir && *dir) {
         std::string d = dir;
         if (d.back() != '/')
             d += '/';
-        return exists(d + relativePath) ? d + relativePath : std::string();
+        return {d};
     }
-    std::string candidates[3];
-    int n = 0;
+    // Beside the program (the build folder), the folder above it, then
+    // <prefix>/share/tavora/ of the prefix the program sits in (bin/ under
+    // it), wherever that was installed, and last the configured prefix.
     const std::string launch = GetLaunchFolder();
-    candidates[n++] = launch + relativePath;
-    candidates[n++] = launch + "../" + relativePath;
-    candidates[n++] = std::string(TAVORA_INSTALL_DATADIR) + "/" + relativePath;
-    for (int i = 0; i < n; ++i)
-        if (exists(candidates[i]))
-            return candidates[i];
+    std::vector<std::string> folders = {launch, launch + "../", launch + "../share/tavora/"};
+    const std::string configured = std::string(TAVORA_INSTALL_DATADIR) + "/";
+    if (std::find(folders.begin(), folders.end(), configured) == folders.end())
+        folders.push_back(configured);
+    return folders;
+}
+
+std::string CXSystem::FindDataFile(const std::string& relativePath)
+{
+    for (const std::string& folder : DataFolders()) {
+        struct stat st;
+        if (stat((folder + relativePath).c_str(), &st) == 0)
+            return folder + relativePath;
+    }
     return std::string();
 }
 

@@ -75,9 +75,12 @@ public:
 
     // A shipped data file (templates, holidays table, sounds, blank database):
     // Only in $TAVORA_DATA_DIR when that is set; otherwise beside the program,
-    // else the folder above it, else <prefix>/share/tavora/. Empty when none
-    // exists.
+    // else the folder above it, else share/tavora/ of the prefix the program
+    // is installed in, else the configured prefix's. Empty when none exists.
     static std::string FindDataFile(const std::string& relativePath);
+    // The folders FindDataFile looks in, in order, each ending with "/"
+    // (only TAVORA_DATA_DIR when it is set); for messages naming them.
+    static std::vector<std::string> DataFolders();
 
     // One argument of the formatting Run.
     struct FormatArg

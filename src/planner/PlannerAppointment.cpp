@@ -206,6 +206,9 @@ struct TextCodeTable
     {
         for (int c = 0; c < 0x20; ++c)
             kind[c] = 1;
+        // A tab inside quotes breaks nothing and is written as it is; only
+        // a bare field, whose leading blanks the splitter drops, codes it.
+        kind[static_cast<unsigned char>('\t')] = 2;
         kind[static_cast<unsigned char>('"')] = 1;
         kind[static_cast<unsigned char>(',')] = 2;
         kind[static_cast<unsigned char>('(')] = 2;
@@ -237,7 +240,7 @@ void AppendText(std::string& out, const std::string& s, bool bare)
         case 2:
             // A "(" opens a bracketed part that runs to the next ")"; one
             // closed within the field (as in "$(IconDir)") is harmless.
-            code = bare && (c == ',' || s.find(')', i + 1) == std::string::npos);
+            code = bare && (c != '(' || s.find(')', i + 1) == std::string::npos);
             break;
         default:
             if (c == ' ')
@@ -538,6 +541,29 @@ void CPlannerAppointment::WriteLine(std::string& out, int flag) const
     } catch (const std::exception&) {
         CLog::Instance().Write("Error: %s %d\n", __FILE__, __LINE__);
     }
+}
+
+std::vector<std::pair<std::string, std::string>> CPlannerAppointment::UnreadableDates(const std::string& line,
+                                                                                     int iFormat)
+{
+    // The same fields ReadFromLine reads as dates, split the same way.
+    static const std::pair<int, const char*> dates[] = {
+        {1, "start"}, {2, "end"}, {8, "pattern start"}, {9, "pattern end"}, {18, "recurrence start time"},
+        {19, "recurrence end time"}, {25, "creation time"}, {27, "modification time"}};
+    FieldSpan f[CStringParser::kMaxFields];
+    const int n = SplitFields(line, ',', f, CStringParser::kMaxFields);
+    const int shift = iFormat == 1 ? 0 : -1;
+    std::vector<std::pair<std::string, std::string>> bad;
+    for (const auto& [field, name] : dates) {
+        const int at = field <= 3 ? field - 1 : field - 1 + shift;
+        if (at >= n)
+            continue;
+        CPlannerTime t;
+        const std::string_view text(f[at]);
+        if (!ParseDateField(text, t))
+            bad.emplace_back(name, std::string(text));
+    }
+    return bad;
 }
 
 bool CPlannerAppointment::ReadFromLine(const std::string& line, int iFormat)

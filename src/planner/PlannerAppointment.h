@@ -8,6 +8,7 @@
 #include "planner/OutlookAppointment.h"
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,10 @@ public:
     // --- occurrences (the stepping lives in AppointmentIterator.cpp) ---
     // Positions the iterator's cursor and yields the first occurrence that
     // touches its range.
+    // The date fields of an events line that do not read as dates (which
+    // ReadFromLine takes as the current time), as (field name, text) pairs.
+    static std::vector<std::pair<std::string, std::string>> UnreadableDates(const std::string& line, int iFormat);
+
     bool FirstOccurrence(CAppointmentIterator& iter, CPlannerTime& start, CPlannerTime& end) const;
     // The next occurrence; `start` holds the previous one's start on entry.
     bool NextOccurrence(CAppointmentIterator& iter, CPlannerTime& start, CPlannerTime& end) const;

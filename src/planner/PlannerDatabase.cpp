@@ -17,6 +17,7 @@
 #include "planner/ADODatabase.h"
 #include "planner/ADORecordset.h"
 #include "planner/PlannerData.h"
+#include "planner/PublicHoliday.h"
 
 #include <cstdio>
 #include <exception>
@@ -215,6 +216,80 @@ bool SaveTable(CADODatabase& db, const char* table, const List& list, bool isNew
     return true;
 }
 
+// Tables that databases made before them lack. A save adds them (the same
+// statements as in data/schema.sql) and leaves every other table as it is;
+// a load of a database without them reads what the older database held.
+constexpr const char* kHolidaysTable = "PublicHolidays";
+constexpr const char* kHolidaysSchema = "CREATE TABLE IF NOT EXISTS \"PublicHolidays\" (\n"
+                                        "  \"ID\" INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                                        "  \"HolidayDate\" TEXT, \"HolidayName\" TEXT, \"Country\" TEXT\n"
+                                        ")";
+constexpr const char* kMainTable = "Main";
+constexpr const char* kMainSchema = "CREATE TABLE IF NOT EXISTS \"Main\" (\n"
+                                    "  \"RemindersEnabled\" INTEGER\n"
+                                    ")";
+
+bool HasTable(CADODatabase& db, const char* table)
+{
+    CADORecordset rs(&db);
+    return rs.Open("select name from sqlite_master where type='table' and name=?", {std::string(table)}) &&
+           !rs.IsEOF();
+}
+
+// The rows of a small table that is written whole at each save: all old
+// rows go, then write adds the current ones.
+bool RewriteTable(CADODatabase& db, const char* schema, const char* table,
+                  const std::function<bool(CADORecordset&)>& write)
+{
+    if (!db.Execute(schema) || !db.Execute(StrFormat("DELETE FROM \"%s\"", table))) {
+        CLog::Instance().Write("Error: %s %s %d\n", db.GetLastError().c_str(), __FILE__, __LINE__);
+        return false;
+    }
+    CADORecordset rs(&db);
+    if (!rs.Open(table) || !write(rs)) {
+        CLog::Instance().Write("Error: cannot write table %s: %s %s %d\n", table, rs.GetLastError().c_str(), __FILE__,
+                               __LINE__);
+        return false;
+    }
+    return true;
+}
+
+bool SaveHolidays(CADODatabase& db, const CTypedPtrArray<CPublicHoliday>& holidays)
+{
+    return RewriteTable(db, kHolidaysSchema, kHolidaysTable, [&](CADORecordset& rs) {
+        for (const CPublicHoliday* h : holidays) {
+            if (h == nullptr)
+                continue;
+            rs.AddNew();
+            rs.SetFieldValue("HolidayDate", h->m_Date);
+            rs.SetFieldValue("HolidayName", h->m_sHolidayName);
+            rs.SetFieldValue("Country", h->m_sCountry);
+            if (!rs.Update())
+                return false;
+        }
+        return true;
+    });
+}
+
+bool LoadHolidays(CADODatabase& db, CTypedPtrArray<CPublicHoliday>& holidays)
+{
+    if (!HasTable(db, kHolidaysTable))
+        return true;
+    CADORecordset rs(&db);
+    if (!rs.Open(StrFormat("SELECT * FROM %s ORDER BY ID", kHolidaysTable)))
+        return false;
+    while (!rs.IsEOF()) {
+        auto* h = new CPublicHoliday();
+        rs.GetFieldValue("HolidayDate", h->m_Date);
+        rs.GetFieldValue("HolidayName", h->m_sHolidayName);
+        rs.GetFieldValue("Country", h->m_sCountry);
+        holidays.Add(h);
+        if (!rs.MoveNext())
+            return false;
+    }
+    return rs.GetLastError().empty();
+}
+
 // A copy of the blank database in the target's folder; empty on failure.
 std::string CopyBlankBeside(const std::string& target)
 {
@@ -313,6 +388,17 @@ bool CPlannerProperties::LoadDatabase(const std::string& path)
                                AddKnownLocation(ev->m_Location);
                            },
                            error);
+        }
+        if (ok && m_pPlannerData != nullptr) {
+            std::lock_guard<std::recursive_mutex> lock(m_pPlannerData->GetLock());
+            ok = LoadHolidays(db, m_pPlannerData->m_PublicHolidays);
+        }
+        if (ok && HasTable(db, kMainTable)) {
+            CADORecordset main(&db);
+            int enabled = 1;
+            if (main.Open(StrFormat("SELECT * FROM %s", kMainTable)) && !main.IsEOF() &&
+                main.GetFieldValue("RemindersEnabled", enabled, 1))
+                m_bRemindersEnabled = enabled != 0 ? 1 : 0;
         }
         bool counted = true;
         if (ok)
@@ -415,6 +501,14 @@ bool CPlannerProperties::SaveDatabase(const std::string& path, bool rebuild)
             }
             record->m_lID = -1;
         }
+        if (ok && data != nullptr)
+            ok = SaveHolidays(db, data->m_PublicHolidays);
+        if (ok)
+            ok = RewriteTable(db, kMainSchema, kMainTable, [this](CADORecordset& rs) {
+                rs.AddNew();
+                rs.SetFieldValue("RemindersEnabled", m_bRemindersEnabled.load() != 0 ? 1 : 0);
+                return rs.Update();
+            });
         if (ok)
             count = ModCountOn(db, true, ok);
         if (ok && !db.CommitTransaction()) {

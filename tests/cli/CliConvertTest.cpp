@@ -83,7 +83,8 @@ TEST_F(CliConvert, FamilyThroughDatabaseAndBackListsTheSameEvents)
         args.insert(args.end(), s.options.begin(), s.options.end());
         Result r = Run(args);
         ASSERT_EQ(r.code, 0) << r.err;
-        EXPECT_NE(r.out.find("Wrote "), std::string::npos);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("Wrote "), std::string::npos);
         EXPECT_EQ(Events(s.to), baseline);
     }
     EXPECT_TRUE(fs::exists(dir / "Separate.dat"));

@@ -65,7 +65,8 @@ TEST_F(CliProgram, InfoCountsWhatThePlannerHolds)
     const std::string expected = "File: " + family + "\n"
                                  "Form: text, separate events file\n"
                                  "Events file: " + (dir / "Family.dat").string() + "\n"
-                                 "Themes: 3\nLayouts: 3\nCategories: 10\nLayer sets: 3\nViews: 4\n"
+                                 "Themes: 3\nLayouts: 3\nCategories: 10 (<None>, Appointments, Bills, Birthdays, Family, "
+                                 "Holidays, Public Holidays, School, Special, Sport)\nLayer sets: 3\nViews: 4\n"
                                  "Events: 25\nPublic holidays: 0\n";
     EXPECT_EQ(r.out, expected);
 
@@ -77,19 +78,20 @@ TEST_F(CliProgram, InfoCountsWhatThePlannerHolds)
 TEST_F(CliProgram, EventsListsOccurrencesInDateOrder)
 {
     const std::string family = CopyExample("Family");
-    CliResult r = Run({"events", family, "--from", "2026-06-01", "--to", "2026/06/14"});
+    CliResult r = Run({"events", family, "--from", "2026-06-01", "--to", "2026/06/14", "--format", "tsv"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    // A recurring occurrence ends at its start plus the event's length.
     const std::string expected =
-        "2026-06-02 17:30\t2026-06-02 17:30\tSwimming lessons\tLeisure centre, pool 2\tSport\trecurring,reminder\n"
-        "2026-06-04 17:30\t2026-06-04 17:30\tSwimming lessons\tLeisure centre, pool 2\tSport\trecurring,reminder\n"
+        "2026-06-02 17:30\t2026-06-02 18:30\tSwimming lessons\tLeisure centre, pool 2\tSport\trecurring,reminder\n"
+        "2026-06-04 17:30\t2026-06-04 18:30\tSwimming lessons\tLeisure centre, pool 2\tSport\trecurring,reminder\n"
         "2026-06-08\t2026-06-08\tRecycling collection\t\tFamily\tall-day,recurring\n"
-        "2026-06-09 17:30\t2026-06-09 17:30\tSwimming lessons\tLeisure centre, pool 2\tSport\trecurring,reminder\n"
-        "2026-06-11 17:30\t2026-06-11 17:30\tSwimming lessons\tLeisure centre, pool 2\tSport\trecurring,reminder\n"
+        "2026-06-09 17:30\t2026-06-09 18:30\tSwimming lessons\tLeisure centre, pool 2\tSport\trecurring,reminder\n"
+        "2026-06-11 17:30\t2026-06-11 18:30\tSwimming lessons\tLeisure centre, pool 2\tSport\trecurring,reminder\n"
         "2026-06-14\t2026-06-14\tMum's birthday\t\tBirthdays\tall-day,recurring,reminder\n";
     EXPECT_EQ(r.out, expected);
 
     // Each line's start is not before the one above it, over a whole year.
-    r = Run({"events", family, "--from", "2026-01-01", "--to", "2026-12-31"});
+    r = Run({"events", family, "--from", "2026-01-01", "--to", "2026-12-31", "--format", "tsv"});
     ASSERT_EQ(r.exitCode, 0);
     std::istringstream lines(r.out);
     std::string line, last;
@@ -110,7 +112,7 @@ TEST_F(CliProgram, EventsFormatsAndCategoryFilter)
                          "--category", "sport"});
     ASSERT_EQ(csv.exitCode, 0) << csv.err;
     EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')), "start,end,subject,location,categories,flags");
-    EXPECT_NE(csv.out.find("2026-06-02 17:30,2026-06-02 17:30,Swimming lessons,\"Leisure centre, pool 2\",Sport,"
+    EXPECT_NE(csv.out.find("2026-06-02 17:30,2026-06-02 18:30,Swimming lessons,\"Leisure centre, pool 2\",Sport,"
                            "\"recurring,reminder\"\n"),
               std::string::npos)
         << csv.out;
@@ -186,10 +188,11 @@ TEST_F(CliProgram, HolidaysAddOnceAndSave)
 
     CliResult first = Run({"holidays", family, "--country", "United States"});
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    EXPECT_EQ(first.out.rfind("Added ", 0), 0u) << first.out;
+    EXPECT_EQ(first.out, "");
+    EXPECT_EQ(first.err.rfind("Added ", 0), 0u) << first.err;
 
     CliResult events = Run({"events", family, "--from", "2026-07-03", "--to", "2026-07-04", "--category",
-                            "Public Holidays"});
+                            "Public Holidays", "--format", "tsv"});
     EXPECT_EQ(events.out, "2026-07-03\t2026-07-03\tIndependence Day (observed)\tUnited States\tPublic Holidays\tall-day\n"
                           "2026-07-04\t2026-07-04\tIndependence Day\tUnited States\tPublic Holidays\tall-day\n");
 

@@ -515,8 +515,8 @@ TEST_F(CliSafety, DatabaseRowsWithOddIdsAreWrittenOnce)
     for (const char* country : {"France", "Germany"}) {
         CliResult r = Run({"holidays", db.string(), "--country", country});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        const long long added = std::atoll(r.out.substr(std::string("Added ").size()).c_str());
-        ASSERT_GT(added, 0) << r.out;
+        const long long added = std::atoll(r.err.substr(r.err.find("Added ") + 6).c_str());
+        ASSERT_GT(added, 0) << r.err;
         expected += added;
         EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM Events"), expected) << country;
         EXPECT_EQ(QueryInt(db, "SELECT COUNT(*) FROM Events WHERE Subject = 'Dentist'"), 1) << country;
