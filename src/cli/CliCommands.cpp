@@ -33,31 +33,23 @@ namespace fs = std::filesystem;
 
 namespace cli {
 
+OpenPlanner::OpenPlanner()
+{
+    // Paths stored as "$(DataDir)..." resolve against the user's data
+    // folder, as in the desktop program.
+    const char* home = std::getenv("HOME");
+    std::string dataDir = std::string(home && *home ? home : ".") + "/Documents/Tavora/";
+    vars.Set("DataDir", dataDir);
+    vars.Set("IconDir", CXSystem::GetLaunchFolder() + "Icons/");
+    vars.Set("LogoDir", dataDir + "Logos/");
+    vars.Set("DefaultDataFile", "$(DataDir)PlannerEvents.dat");
+    vars.Set("DefaultConfigFile", "$(DataDir)Tavora.tv");
+    props.SetSysVar(&vars);
+    props.SetPlannerData(&data);
+    data.SetOwner(&props);
+}
+
 namespace {
-
-// A planner opened from a file, with its events and the variable table its
-// paths expand through.
-struct OpenPlanner {
-    CXSysVar vars;
-    CPlannerData data;
-    CPlannerProperties props;
-
-    OpenPlanner()
-    {
-        // Paths stored as "$(DataDir)..." resolve against the user's data
-        // folder, as in the desktop program.
-        const char* home = std::getenv("HOME");
-        std::string dataDir = std::string(home && *home ? home : ".") + "/Documents/Tavora/";
-        vars.Set("DataDir", dataDir);
-        vars.Set("IconDir", CXSystem::GetLaunchFolder() + "Icons/");
-        vars.Set("LogoDir", dataDir + "Logos/");
-        vars.Set("DefaultDataFile", "$(DataDir)PlannerEvents.dat");
-        vars.Set("DefaultConfigFile", "$(DataDir)Tavora.tv");
-        props.SetSysVar(&vars);
-        props.SetPlannerData(&data);
-        data.SetOwner(&props);
-    }
-};
 
 std::string Absolute(const std::string& path)
 {
@@ -294,6 +286,11 @@ CPlannerTime OneYearTo(const CPlannerTime& to)
 }
 
 } // namespace
+
+std::unique_ptr<OpenPlanner> OpenPlannerFile(const std::string& path)
+{
+    return Open(path);
+}
 
 int CmdInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
 {

@@ -5,11 +5,30 @@
 // and returns the exit code; errors are thrown as
 // cli::UsageError or cli::UserError and turned into one line by main.
 
+#include "foundation/XSysVar.h"
+#include "planner/PlannerData.h"
+#include "planner/PlannerProperties.h"
+
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace cli {
+
+// A planner opened from a file, with its events and the variable table its
+// paths expand through.
+struct OpenPlanner {
+    CXSysVar vars;
+    CPlannerData data;
+    CPlannerProperties props;
+
+    OpenPlanner();
+};
+
+// Opens the planner at a path typed by the user (taken literally); throws
+// UserError naming the file and the reason when it cannot be read.
+std::unique_ptr<OpenPlanner> OpenPlannerFile(const std::string& path);
 
 int CmdInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int CmdEvents(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -11,33 +11,11 @@
 #include "planner/PlannerProperties.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace cli {
 
 namespace {
-
-struct PagePlanner {
-    CXSysVar vars;
-    CPlannerData data;
-    CPlannerProperties props;
-    PagePlanner()
-    {
-        const char* home = std::getenv("HOME");
-        std::string dataDir = std::string(home && *home ? home : ".") + "/Documents/Tavora/";
-        vars.Set("DataDir", dataDir);
-        vars.Set("IconDir", CXSystem::GetLaunchFolder() + "Icons/");
-        vars.Set("LogoDir", dataDir + "Logos/");
-        vars.Set("DefaultDataFile", "$(DataDir)PlannerEvents.dat");
-        vars.Set("DefaultConfigFile", "$(DataDir)Tavora.tv");
-        props.SetSysVar(&vars);
-        props.SetPlannerData(&data);
-        data.SetOwner(&props);
-    }
-};
 
 std::vector<int> IntList(const std::string& text, size_t count, const std::string& option)
 {
@@ -153,21 +131,7 @@ int CmdPage(const std::vector<std::string>& args, std::ostream& out)
     }
     CPlannerTime today = a.Has("today") ? ParseDateArgument(a.Get("today"), "--today") : CPlannerTime::GetCurrentTime();
 
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        throw UserError("cannot open '" + path + "': no such file");
-    if (S_ISDIR(st.st_mode))
-        throw UserError("cannot open '" + path + "': it is a folder");
-    if (!S_ISREG(st.st_mode))
-        throw UserError("cannot open '" + path + "': it is not a regular file");
-    auto p = std::make_unique<PagePlanner>();
-    std::error_code ec;
-    std::filesystem::path abs = std::filesystem::absolute(path, ec);
-    // The typed name is taken literally, never expanded.
-    CXFile::ClearLastError();
-    if (!p->props.Read(CXSysVar::EscapeLiteral(ec ? path : abs.lexically_normal().string())))
-        throw UserError("cannot read planner '" + path + "'" +
-                        (CXFile::LastError().empty() ? std::string() : ": " + CXFile::LastError()));
+    auto p = OpenPlannerFile(path);
     const int views = p->props.GetViewCount();
     if (views == 0)
         throw UserError("planner '" + path + "' has no views");
