@@ -392,25 +392,32 @@ void CPlannerPage::MakeHeaderFooter(CPlannerDC& dc)
     f.top = f.bottom + F + gap;
 }
 
+std::vector<const CCategory*> CPlannerPage::KeyCategories() const
+{
+    // The key shows the visible categories that ask for it and have a style.
+    std::vector<const CCategory*> out;
+    if (!m_pLayerSet || !m_pProperties)
+        return out;
+    for (const std::string& name : m_pLayerSet->Visible()) {
+        if (name == kNoCategoryName)
+            continue;
+        const int i = m_pProperties->FindMasterCategory(name);
+        const CCategory* cat = i < 0 ? nullptr : m_pProperties->m_MasterCategories.GetAt(i);
+        if (cat && cat->m_bShowOnKey && cat->m_nStyle >= 0)
+            out.push_back(cat);
+    }
+    return out;
+}
+
 void CPlannerPage::ComputeBands(CPlannerDC& dc)
 {
     CPageMetrics& m = m_m;
     m = CPageMetrics {};
-    if (m_pLayerSet && m_pProperties) {
-        for (const std::string& name : m_pLayerSet->Visible()) {
-            if (name == kNoCategoryName)
-                continue;
-            const int i = m_pProperties->FindMasterCategory(name);
-            if (i < 0)
-                continue;
-            const CCategory* cat = m_pProperties->m_MasterCategories.GetAt(i);
-            if (!cat || !cat->m_bShowOnKey || cat->m_nStyle < 0)
-                continue;
-            CPageSize s = MeasureText(dc, TEXT_TYPE_KEY, " " + name + " ", 1.1, 1.1);
-            m.keyEntryW = std::max(m.keyEntryW, s.cx);
-            m.keyEntryH = std::max(m.keyEntryH, s.cy);
-            ++m.keyCount;
-        }
+    for (const CCategory* cat : KeyCategories()) {
+        CPageSize s = MeasureText(dc, TEXT_TYPE_KEY, " " + cat->m_sName + " ", 1.1, 1.1);
+        m.keyEntryW = std::max(m.keyEntryW, s.cx);
+        m.keyEntryH = std::max(m.keyEntryH, s.cy);
+        ++m.keyCount;
     }
     CPageSize caption = MeasureText(dc, TEXT_TYPE_KEY, "Key: ", 1.0, 1.0);
     m.keyCaptionW = caption.cx;
@@ -636,15 +643,7 @@ void CPlannerPage::MakeKey()
         return;
     const int W = m_m.keyEntryW, H = m_m.keyEntryH;
     int n = 0;
-    for (const std::string& name : m_pLayerSet->Visible()) {
-        if (name == kNoCategoryName)
-            continue;
-        const int i = m_pProperties->FindMasterCategory(name);
-        if (i < 0)
-            continue;
-        const CCategory* cat = m_pProperties->m_MasterCategories.GetAt(i);
-        if (!cat || !cat->m_bShowOnKey || cat->m_nStyle < 0)
-            continue;
+    for (const CCategory* cat : KeyCategories()) {
         int x, y;
         if (pos == CPlannerLayout::KEY_TOP || pos == CPlannerLayout::KEY_BOTTOM) {
             const int row = n / m_m.keyPerRow, column = n % m_m.keyPerRow;

@@ -16,7 +16,9 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+class CCategory;
 class CPlannerData;
 class CPlannerProfile;
 class CPlannerProperties;
@@ -175,6 +177,8 @@ public:
     CTypedPtrArray<CPlannerObject> m_ElapsedLine;
 
 private:
+    // The categories the key lists, in the layer set's order.
+    std::vector<const CCategory*> KeyCategories() const;
     void Resolve();
     void Clear();
     void ComputeFirstDay();
