@@ -1,5 +1,6 @@
 #include "foundation/Log.h"
 
+#include "foundation/SafeReplace.h"
 #include "foundation/XSystem.h"
 
 #include <cstdio>
@@ -28,12 +29,6 @@ std::string WithSlash(std::string s)
     if (!s.empty() && s.back() != '/')
         s += '/';
     return s;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
 long long FileSize(const std::string& path)
@@ -172,46 +167,29 @@ void CLog::Append(const std::string& line)
 
 bool CLog::Cut()
 {
-    // The kept tail goes to a temporary file in the same folder, which then
-    // replaces the log in one rename: a crash leaves the old or the new log.
-    std::string temp = FolderOf(m_path) + "t1XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    FILE* out = fdopen(fd, "w");
-    if (!out) {
-        close(fd);
-        unlink(temp.c_str());
+    // The kept tail replaces the log as a whole: a crash leaves the old or
+    // the new log.
+    CSafeReplace replace(m_path);
+    FILE* in = std::fopen(m_path.c_str(), "re");
+    if (in == nullptr || !replace.Open()) {
+        if (in != nullptr)
+            std::fclose(in);
         return false;
     }
-    FILE* in = std::fopen(m_path.c_str(), "r");
-    bool ok = in != nullptr;
-    if (ok) {
-        ok = std::fseek(in, 0, SEEK_END) == 0;
-        long size = ok ? std::ftell(in) : -1;
-        long start = size - static_cast<long>(m_keptTail);
-        ok = ok && size >= 0 && std::fseek(in, start > 0 ? start : 0, SEEK_SET) == 0;
-        // The kept part starts after the first line feed: the broken line
-        // in front of it is dropped.
-        int c = 0;
-        while (ok && (c = std::fgetc(in)) != EOF && c != '\n') {
-        }
-        char piece[2048];
-        size_t n;
-        while (ok && (n = std::fread(piece, 1, sizeof piece, in)) > 0)
-            ok = std::fwrite(piece, 1, n, out) == n;
-        ok = ok && !std::ferror(in);
-        std::fclose(in);
+    bool ok = std::fseek(in, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(in) : -1;
+    const long start = size - static_cast<long>(m_keptTail);
+    ok = ok && size >= 0 && std::fseek(in, start > 0 ? start : 0, SEEK_SET) == 0;
+    // The kept part starts after the first line feed: the broken line in
+    // front of it is dropped.
+    int c = 0;
+    while (ok && (c = std::fgetc(in)) != EOF && c != '\n') {
     }
-    ok = std::fflush(out) == 0 && ok;
-    ok = fsync(fileno(out)) == 0 && ok;
-    ok = std::fclose(out) == 0 && ok;
-    // The temporary file is made with mode 0600; the log keeps its own.
-    struct stat st;
-    if (ok && stat(m_path.c_str(), &st) == 0)
-        ok = chmod(temp.c_str(), st.st_mode & 07777) == 0;
-    ok = ok && std::rename(temp.c_str(), m_path.c_str()) == 0;
-    if (!ok)
-        unlink(temp.c_str());
-    return ok;
+    char piece[2048];
+    size_t n;
+    while (ok && (n = std::fread(piece, 1, sizeof piece, in)) > 0)
+        ok = replace.Write(piece, n);
+    ok = ok && !std::ferror(in);
+    std::fclose(in);
+    return ok && replace.Commit();
 }

@@ -1,5 +1,6 @@
 #include "foundation/XFile.h"
 
+#include "foundation/SafeReplace.h"
 #include "foundation/TextCodec.h"
 
 #include <algorithm>
@@ -41,70 +42,6 @@ ssize_t ReadSome(int fd, char* buf, size_t size)
         n = ::read(fd, buf, size);
     } while (n < 0 && errno == EINTR);
     return n;
-}
-
-// Mode bits a newly created file gets from open(..., 0666).
-mode_t NewFileMode()
-{
-    static const mode_t mode = [] {
-        mode_t mask = 022;
-        if (FILE* f = std::fopen("/proc/self/status", "re")) {
-            char line[256];
-            while (std::fgets(line, sizeof line, f)) {
-                unsigned m;
-                if (std::sscanf(line, "Umask: %o", &m) == 1) {
-                    mask = static_cast<mode_t>(m);
-                    break;
-                }
-            }
-            std::fclose(f);
-        }
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
-    return mode;
-}
-
-// A symbolic link as target is followed, so the file it names is replaced
-// and the link survives.
-std::string ResolveTarget(const std::string& path)
-{
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            std::string r(real);
-            std::free(real);
-            return r;
-        }
-    }
-    return path;
-}
-
-// The temporary file takes over the target's permissions and, where we may,
-// its owner; a new target gets those of any newly created file.
-void TakeOverMode(const std::string& target, const std::string& temp)
-{
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        ::chmod(temp.c_str(), st.st_mode & 07777);
-        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
-            if (::chown(temp.c_str(), st.st_uid, st.st_gid) != 0) {
-                // Not permitted for ordinary users; the file becomes theirs.
-            }
-        }
-    } else {
-        ::chmod(temp.c_str(), NewFileMode());
-    }
-}
-
-void SyncFolderOf(const std::string& path)
-{
-    size_t slash = path.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 // A folder level: fine when it is a folder, made when missing.
@@ -342,18 +279,13 @@ bool CXFile::Rewrite(const std::string& path)
 {
     m_sPath = path;
     m_nLineCount = 0;
-    const std::string target = ResolveTarget(NativePath(path));
-
-    std::string tempPath;
-    int out = CreateTempFile(target, tempPath);
-    if (out < 0)
+    CSafeReplace replace(path);
+    const std::string& target = replace.TargetPath();
+    if (!replace.Open())
         return false;
     int in = OpenForReading(target);
-    if (in < 0) {
-        ::close(out);
-        ::unlink(tempPath.c_str());
+    if (in < 0)
         return false;
-    }
 
     bool result = true;
     ByteSource src(in);
@@ -397,24 +329,14 @@ bool CXFile::Rewrite(const std::string& path)
             }
             data = &written;
         }
-        if (!WriteAll(out, data->data(), data->size())) {
+        if (!replace.Write(data->data(), data->size())) {
             result = false;
             break;
         }
         ++m_nLineCount;
     }
     ::close(in);
-
-    if (!result) {
-        ::close(out);
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    if (!SyncAndClose(out)) {
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    return ReplaceWithTemp(target, tempPath);
+    return result && replace.Commit();
 }
 
 // --- file-system routines ---
@@ -493,11 +415,8 @@ bool CXFile::CopyFileTo(const std::string& destination, const std::string& sourc
         ::close(in);
         return false;
     }
-    target = ResolveTarget(target);
-
-    std::string tempPath;
-    int out = CreateTempFile(target, tempPath);
-    if (out < 0) {
+    CSafeReplace replace(target);
+    if (!replace.Open()) {
         ::close(in);
         return false;
     }
@@ -511,42 +430,16 @@ bool CXFile::CopyFileTo(const std::string& destination, const std::string& sourc
         }
         if (n == 0)
             break;
-        if (!WriteAll(out, buf.data(), static_cast<size_t>(n))) {
+        if (!replace.Write(buf.data(), static_cast<size_t>(n))) {
             ok = false;
             break;
         }
     }
     ::close(in);
-    if (!ok) {
-        ::close(out);
-        ::unlink(tempPath.c_str());
+    if (!ok)
         return false;
-    }
-    if (!SyncAndClose(out)) {
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    if (overwrite)
-        return ReplaceWithTemp(target, tempPath);
-
-    // Without overwrite, a target that appeared meanwhile must survive: a
-    // hard link never replaces an existing name.
-    TakeOverMode(target, tempPath);
-    if (::link(tempPath.c_str(), target.c_str()) == 0) {
-        ::unlink(tempPath.c_str());
-        SyncFolderOf(target);
-        return true;
-    }
-    if (errno == EEXIST) {
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    // The file system has no hard links.
-    if (FileExists(target)) {
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    return ReplaceWithTemp(target, tempPath);
+    // Without overwrite, a target that appeared meanwhile must survive.
+    return overwrite ? replace.Commit() : replace.CommitNew();
 }
 
 int CXFile::CopyFiles(const std::string& destinationFolder, const std::string& sourcePattern, bool overwrite)
@@ -586,77 +479,6 @@ int CXFile::CopyFiles(const std::string& destinationFolder, const std::string& s
 }
 
 // --- safe replacement ---
-
-int CXFile::CreateTempFile(const std::string& targetPath, std::string& tempPath)
-{
-    const std::string target = NativePath(targetPath);
-    size_t slash = target.find_last_of('/');
-    std::string name = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "t1XXXXXX";
-    std::vector<char> tmpl(name.begin(), name.end());
-    tmpl.push_back('\0');
-    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) {
-        tempPath.clear();
-        return -1;
-    }
-    tempPath.assign(tmpl.data());
-    return fd;
-}
-
-bool CXFile::SyncAndClose(int fd)
-{
-    bool ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0)
-        ok = false;
-    return ok;
-}
-
-bool CXFile::ReplaceWithTemp(const std::string& targetPath, const std::string& tempPath, Stamp* expected)
-{
-    const std::string target = ResolveTarget(NativePath(targetPath));
-    auto fail = [&](const std::string& reason) {
-        ::unlink(tempPath.c_str());
-        SetLastError(target, reason);
-        return false;
-    };
-    if (IsReadOnlyFile(target))
-        return fail("the file is read-only");
-    // Two saves of one file take turns: each holds a lock on the version it
-    // replaces, and the second then finds a version other than its own.
-    int lockFd = -1;
-    if (expected != nullptr) {
-        lockFd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (lockFd >= 0) {
-            while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-        const Stamp now = GetStamp(target);
-        struct stat locked;
-        const bool sameFile =
-            lockFd < 0 || (::fstat(lockFd, &locked) == 0 && static_cast<uint64_t>(locked.st_ino) == now.inode &&
-                           static_cast<uint64_t>(locked.st_dev) == now.device);
-        if (!(now == *expected) || !sameFile) {
-            if (lockFd >= 0)
-                ::close(lockFd);
-            return fail("it was changed by another program since it was read");
-        }
-    }
-    TakeOverMode(target, tempPath);
-    if (::rename(tempPath.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        if (lockFd >= 0)
-            ::close(lockFd);
-        return fail(std::strerror(error));
-    }
-    SyncFolderOf(target);
-    if (expected != nullptr)
-        *expected = GetStamp(target);
-    if (lockFd >= 0)
-        ::close(lockFd);
-    const size_t slash = tempPath.find_last_of('/');
-    RemoveStaleTempFiles(slash == std::string::npos ? std::string(".") : tempPath.substr(0, slash + 1));
-    return true;
-}
 
 int CXFile::RemoveStaleTempFiles(const std::string& folder)
 {

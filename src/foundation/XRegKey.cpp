@@ -1,5 +1,7 @@
 #include "foundation/XRegKey.h"
 
+#include "foundation/SafeReplace.h"
+
 #include "foundation/Log.h"
 #include "foundation/StringParser.h"
 #include "foundation/XFile.h"
@@ -254,52 +256,20 @@ std::vector<Value> LoadValues(const std::string& path)
     return values;
 }
 
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Replaces the file through a temporary file in its folder; the old file is
-// never removed first, and a failure leaves it untouched.
-bool SaveValues(const std::string& folder, const std::string& path, const std::vector<Value>& values)
+// Replaces the file as a whole; a failure leaves it untouched. A new
+// settings file is readable by its owner only.
+bool SaveValues(const std::string& path, const std::vector<Value>& values)
 {
     std::string text = kHeader;
     for (const auto& v : values)
         text += TypeTag(v.type) + "\t" + Escape(v.name) + "\t" + EncodeData(v.type, v.data) + "\n";
 
-    std::string temp = folder + "t1XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        CLog::Instance().Write("Error: cannot create a temporary file in %s: %s\n", folder.c_str(),
-                               std::strerror(errno));
+    CSafeReplace replace(path);
+    replace.SetModeForNewFile(0600);
+    if (!replace.Open() || !replace.Write(text) || !replace.Commit()) {
+        CLog::Instance().Write("Error: cannot write settings file %s\n", CXFile::LastError().c_str());
         return false;
     }
-    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok) {
-        CLog::Instance().Write("Error: cannot write settings file %s: %s\n", path.c_str(), std::strerror(errno));
-        ::unlink(temp.c_str());
-        return false;
-    }
-    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    // Saves killed part-way may have left their temporary files here.
-    CXFile::RemoveStaleTempFiles(folder);
     return true;
 }
 
@@ -439,7 +409,7 @@ bool CXRegKey::WriteValue(const std::string& name, uint32_t type, const std::str
         }
     if (!found)
         values.push_back({name, type, data});
-    return SaveValues(m_sFolder, ValuesFile(), values);
+    return SaveValues(ValuesFile(), values);
 }
 
 bool CXRegKey::DeleteValue(const std::string& name)
@@ -451,7 +421,7 @@ bool CXRegKey::DeleteValue(const std::string& name)
     std::erase_if(values, [&](const Value& v) { return v.name == name; });
     if (values.size() == before)
         return false;
-    return SaveValues(m_sFolder, ValuesFile(), values);
+    return SaveValues(ValuesFile(), values);
 }
 
 bool CXRegKey::ReadDword(const std::string& name, uint32_t& out) const

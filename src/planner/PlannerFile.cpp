@@ -120,21 +120,6 @@ void CPlannerFile::WriteSection(const std::string& sectionName, std::string& out
             record->WriteLine(out, flag);
 }
 
-std::string CPlannerFile::MakeTempPath(const std::string& targetPath)
-{
-    std::string tempPath;
-    int fd = CreateTempFile(targetPath, tempPath);
-    if (fd < 0)
-        return std::string();
-    ::close(fd);
-    return tempPath;
-}
-
-bool CPlannerFile::ReplaceFile(const std::string& targetPath, const std::string& tempPath)
-{
-    return ReplaceWithTemp(targetPath, tempPath);
-}
-
 bool CPlannerFile::LooksLikePlannerFile(const std::string& path)
 {
     constexpr size_t kSniffBytes = 64 * 1024;
@@ -226,7 +211,7 @@ bool CPlannerFile::SaveSections(const std::string& targetPath,
 
 // --- CPlannerFileWriter ---
 
-CPlannerFileWriter::CPlannerFileWriter(const std::string& targetPath) : m_sTargetPath(targetPath) {}
+CPlannerFileWriter::CPlannerFileWriter(const std::string& targetPath) : m_replace(targetPath) {}
 
 CPlannerFileWriter::~CPlannerFileWriter()
 {
@@ -236,11 +221,9 @@ CPlannerFileWriter::~CPlannerFileWriter()
 
 bool CPlannerFileWriter::Open()
 {
-    if (m_fd >= 0 || m_bDone)
+    if (m_replace.IsOpen() || m_bDone)
         return false;
-    m_fd = CXFile::CreateTempFile(m_sTargetPath, m_sTempPath);
-    if (m_fd < 0) {
-        CXFile::SetLastError(m_sTargetPath, std::string("cannot write beside it: ") + std::strerror(errno));
+    if (!m_replace.Open()) {
         m_bFailed = true;
         m_bDone = true;
         return false;
@@ -290,37 +273,27 @@ bool CPlannerFileWriter::FlushIfFull()
 
 bool CPlannerFileWriter::Flush()
 {
-    if (m_fd < 0 || m_bFailed) {
+    if (!m_replace.IsOpen() || m_bFailed) {
         m_bFailed = true;
         m_buffer.clear();
         return false;
     }
-    if (!m_buffer.empty() && !CXFile::WriteAll(m_fd, m_buffer.data(), m_buffer.size())) {
-        CXFile::SetLastErrorFromErrno(m_sTargetPath, errno);
+    if (!m_buffer.empty() && !m_replace.Write(m_buffer))
         m_bFailed = true;
-    }
     m_buffer.clear();
     return !m_bFailed;
 }
 
 bool CPlannerFileWriter::Commit(CXFile::Stamp* expected)
 {
-    if (m_bDone || m_fd < 0)
+    if (m_bDone || !m_replace.IsOpen())
         return false;
     if (!Flush()) {
         Abandon();
         return false;
     }
-    int fd = m_fd;
-    m_fd = -1;
     m_bDone = true;
-    if (!CXFile::SyncAndClose(fd)) {
-        CXFile::SetLastErrorFromErrno(m_sTargetPath, errno);
-        m_bFailed = true;
-        ::unlink(m_sTempPath.c_str());
-        return false;
-    }
-    if (!CXFile::ReplaceWithTemp(m_sTargetPath, m_sTempPath, expected)) {
+    if (!m_replace.Commit(expected)) {
         m_bFailed = true;
         return false;
     }
@@ -329,12 +302,7 @@ bool CPlannerFileWriter::Commit(CXFile::Stamp* expected)
 
 void CPlannerFileWriter::Abandon()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (!m_bDone && !m_sTempPath.empty())
-        ::unlink(m_sTempPath.c_str());
+    m_replace.Discard();
     m_bDone = true;
     m_buffer.clear();
 }

@@ -5,6 +5,7 @@
 // line to the subclass; writing goes through a temporary file in the
 // target's folder that is flushed to disk and renamed over the target.
 
+#include "foundation/SafeReplace.h"
 #include "foundation/XFile.h"
 #include "planner/FileObject.h"
 
@@ -56,13 +57,6 @@ public:
     static void WriteSection(const std::string& sectionName, std::string& out, int flag,
                              const CExtendedObArray& records, int index = -1);
 
-    // Path of a new (empty) temporary file in the target's folder, made from
-    // "t1XXXXXX"; empty text when none can be made.
-    static std::string MakeTempPath(const std::string& targetPath);
-    // Renames the temporary file over the target, which is never deleted
-    // first. On failure the temporary file is removed and the target is as
-    // it was.
-    static bool ReplaceFile(const std::string& targetPath, const std::string& tempPath);
 
     // True when a line of the file's first 64 KiB is a "$Format" or
     // "$Section" directive: empty, binary and foreign files are not planners.
@@ -85,7 +79,7 @@ public:
     // written, when writeSections returns false, or when the replacement
     // fails; the target is untouched then, no temporary file is left, and
     // CXFile::LastError() says why.
-    static bool SaveSections(const std::string& targetPath,
+    [[nodiscard]] static bool SaveSections(const std::string& targetPath,
                              const std::function<bool(CPlannerFileWriter&)>& writeSections,
                              CXFile::Stamp* expected = nullptr);
 
@@ -107,7 +101,7 @@ public:
     CPlannerFileWriter& operator=(const CPlannerFileWriter&) = delete;
 
     // Makes the temporary file and writes the "$Format=1" header.
-    bool Open();
+    [[nodiscard]] bool Open();
     // The pending text; append whole lines ending with "\r\n", then call
     // FlushIfFull() now and then.
     std::string& Buffer() { return m_buffer; }
@@ -120,24 +114,22 @@ public:
     // Writes the buffer out once it holds a chunk's worth.
     bool FlushIfFull();
     // Writes the rest, flushes to disk and renames over the target (see
-    // CXFile::ReplaceWithTemp for expected).
-    bool Commit(CXFile::Stamp* expected = nullptr);
+    // CSafeReplace::Commit for expected).
+    [[nodiscard]] bool Commit(CXFile::Stamp* expected = nullptr);
     // Removes the temporary file; the target stays as it was.
     void Abandon();
 
     bool Failed() const { return m_bFailed; }
-    const std::string& GetTempPath() const { return m_sTempPath; }
-    const std::string& GetTargetPath() const { return m_sTargetPath; }
+    const std::string& GetTempPath() const { return m_replace.TempPath(); }
+    const std::string& GetTargetPath() const { return m_replace.TargetPath(); }
 
     static constexpr size_t kChunk = 1 << 20;
 
 private:
     bool Flush();
 
-    std::string m_sTargetPath;
-    std::string m_sTempPath;
+    CSafeReplace m_replace;
     std::string m_buffer;
-    int m_fd = -1;
     bool m_bFailed = false;
     bool m_bDone = false;
 };

@@ -3,6 +3,10 @@
 #include "foundation/Assert.h"
 #include "foundation/StringParser.h"
 
+#include "foundation/SafeReplace.h"
+
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,34 +24,16 @@
 #include <unistd.h>
 #include <vector>
 
+using testfiles::ReadAll;
+
 namespace {
 
-class TempFolder
+class TempFolder : public testfiles::TempDir
 {
 public:
-    TempFolder()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tavora-pfile-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (::mkdtemp(buf.data()) != nullptr)
-            m_path = buf.data();
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        if (!m_path.empty()) {
-            std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ec);
-            std::filesystem::remove_all(m_path, ec);
-        }
-    }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
+    TempFolder() : TempDir("tavora-pfile") {}
+    std::string operator/(const std::string& name) const { return Str() + name; }
+    std::string Path() const { return TempDir::Path().string(); }
 };
 
 void WriteBytes(const std::string& path, const std::string& bytes)
@@ -56,13 +42,6 @@ void WriteBytes(const std::string& path, const std::string& bytes)
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> Entries(const std::string& folder)
 {
@@ -409,7 +388,7 @@ TEST(PlannerFile, SaveWritesTheFileAndReplacesTheOldOne)
         w.WriteText("@Compact");
         return true;
     }));
-    EXPECT_EQ(ReadBytes(dir / "p.tv"), "$Format=1\r\n"
+    EXPECT_EQ(ReadAll(dir / "p.tv"), "$Format=1\r\n"
                                        "\r\n$Section=Theme\r\nA\r\nB\r\n"
                                        "\r\n$Section=Data\r\nB\r\n"
                                        "\r\n$Section=Actions\r\n@Compact\r\n");
@@ -420,7 +399,7 @@ TEST(PlannerFile, SaveWritesTheFileAndReplacesTheOldOne)
 
     // A new file, with "\" as separator.
     ASSERT_TRUE(CPlannerFile::SaveSections(dir.Path() + "\\new.tv", nullptr));
-    EXPECT_EQ(ReadBytes(dir / "new.tv"), "$Format=1\r\n");
+    EXPECT_EQ(ReadAll(dir / "new.tv"), "$Format=1\r\n");
 }
 
 TEST(PlannerFile, LongTextsAndManyRecordsSurviveASave)
@@ -462,14 +441,14 @@ TEST(PlannerFile, FailedSaveLeavesTheOldFileAndNoTemporaryFile)
     }));
     // No folder for the file.
     EXPECT_FALSE(CPlannerFile::SaveSections(dir / "nofolder/p.tv", nullptr));
-    EXPECT_EQ(ReadBytes(dir / "p.tv"), kOldPlanner);
+    EXPECT_EQ(ReadAll(dir / "p.tv"), kOldPlanner);
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string> {"p.tv"});
 
     // The rename fails when a folder holds the target's name.
     ::mkdir((dir / "busy.tv").c_str(), 0755);
     WriteBytes(dir / "busy.tv/inside", "x");
     EXPECT_EQ(SaveSmallPlanner(dir / "busy.tv"), 0);
-    EXPECT_EQ(ReadBytes(dir / "busy.tv/inside"), "x");
+    EXPECT_EQ(ReadAll(dir / "busy.tv/inside"), "x");
     EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string> {"busy.tv", "p.tv"}));
 }
 
@@ -489,17 +468,18 @@ TEST(PlannerFile, RefusedRenameLeavesTheOldFileByteForByte)
     EXPECT_EQ(RunInChild(true,
                          [&] {
                              // The temporary file itself can be made.
-                             const std::string probe = CPlannerFile::MakeTempPath(shared + "/p.tv");
-                             if (probe.empty() || ::unlink(probe.c_str()) != 0)
+                             CSafeReplace probe(shared + "/p.tv");
+                             if (!probe.Open())
                                  return 2;
+                             probe.Discard();
                              return SaveSmallPlanner(shared + "/p.tv");
                          }),
               0);
-    EXPECT_EQ(ReadBytes(shared + "/p.tv"), kOldPlanner);
+    EXPECT_EQ(ReadAll(shared + "/p.tv"), kOldPlanner);
     EXPECT_EQ(Entries(shared), std::vector<std::string> {"p.tv"});
     // The same save by the owner goes through.
     EXPECT_EQ(SaveSmallPlanner(shared + "/p.tv"), 1);
-    EXPECT_EQ(ReadBytes(shared + "/p.tv"), "$Format=1\r\n\r\n$Section=Theme\r\nNew\r\n");
+    EXPECT_EQ(ReadAll(shared + "/p.tv"), "$Format=1\r\n\r\n$Section=Theme\r\nNew\r\n");
 }
 
 TEST(PlannerFile, SaveIntoAReadOnlyFolderFails)
@@ -511,13 +491,13 @@ TEST(PlannerFile, SaveIntoAReadOnlyFolderFails)
     WriteBytes(folder + "/p.tv", kOldPlanner);
     ::chmod(folder.c_str(), 0555);
     EXPECT_EQ(RunInChild(true, [&] {
-                  if (!CPlannerFile::MakeTempPath(folder + "/p.tv").empty())
+                  if (CSafeReplace(folder + "/p.tv").Open())
                       return 2;
                   return SaveSmallPlanner(folder + "/p.tv");
               }),
               0);
     ::chmod(folder.c_str(), 0755);
-    EXPECT_EQ(ReadBytes(folder + "/p.tv"), kOldPlanner);
+    EXPECT_EQ(ReadAll(folder + "/p.tv"), kOldPlanner);
     EXPECT_EQ(Entries(folder), std::vector<std::string> {"p.tv"});
 }
 
@@ -543,53 +523,8 @@ TEST(PlannerFile, WriteErrorLeavesTheOldFileAndNoTemporaryFile)
         return ok ? 1 : 0;
     });
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(ReadBytes(dir / "p.tv"), kOldPlanner);
+    EXPECT_EQ(ReadAll(dir / "p.tv"), kOldPlanner);
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string> {"p.tv"});
-}
-
-TEST(PlannerFile, MakeTempPathAndReplaceFile)
-{
-    TempFolder dir;
-    const std::string a = CPlannerFile::MakeTempPath(dir / "p.tv");
-    const std::string b = CPlannerFile::MakeTempPath(dir.Path() + "\\p.tv");
-    ASSERT_FALSE(a.empty());
-    ASSERT_FALSE(b.empty());
-    EXPECT_NE(a, b);
-    for (const std::string& t : {a, b}) {
-        EXPECT_EQ(t.substr(0, dir.Path().size() + 3), dir.Path() + "/t1");
-        EXPECT_EQ(t.size(), dir.Path().size() + 9);
-        EXPECT_TRUE(CXFile::FileExists(t));
-    }
-    EXPECT_EQ(CPlannerFile::MakeTempPath(dir / "missing/p.tv"), "");
-
-    // Success: the temporary file takes the target's place.
-    WriteBytes(dir / "p.tv", "old");
-    WriteBytes(a, "new");
-    EXPECT_TRUE(CPlannerFile::ReplaceFile(dir / "p.tv", a));
-    EXPECT_EQ(ReadBytes(dir / "p.tv"), "new");
-    EXPECT_FALSE(CXFile::FileExists(a));
-    // Failure: the temporary file goes, the target stays.
-    ::mkdir((dir / "d.tv").c_str(), 0755);
-    WriteBytes(dir / "d.tv/x", "x");
-    EXPECT_FALSE(CPlannerFile::ReplaceFile(dir / "d.tv", b));
-    EXPECT_FALSE(CXFile::FileExists(b));
-    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string> {"d.tv", "p.tv"}));
-}
-
-TEST(PlannerFile, MakeTempPathWithoutAFolderUsesTheCurrentOne)
-{
-    TempFolder dir;
-    char cwd[4096];
-    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
-    const std::string t = CPlannerFile::MakeTempPath("p.tv");
-    const bool saved = CPlannerFile::SaveSections("p.tv", nullptr);
-    const std::vector<std::string> entries = Entries(".");
-    EXPECT_EQ(::chdir(cwd), 0);
-    EXPECT_EQ(t.substr(0, 2), "t1");
-    EXPECT_EQ(t.size(), 8u);
-    EXPECT_TRUE(saved);
-    EXPECT_EQ(entries, (std::vector<std::string> {"p.tv", t}));
 }
 
 TEST(PlannerFile, DecodeFieldEdges)
