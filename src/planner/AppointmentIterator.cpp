@@ -14,6 +14,7 @@
 // outside 0..127, Instance outside 0..5, an impossible month or day, a date
 // that is not valid) yields nothing.
 
+#include "planner/RecurrenceKinds.h"
 #include "planner/AppointmentIterator.h"
 #include "planner/PlannerAppointment.h"
 
@@ -60,7 +61,7 @@ uint32_t MaskDays(int mask, int len, int firstWeekday)
 {
     if (mask == 0)
         return DaysUpTo(len);
-    if (mask == 127)
+    if (mask == kDayMaskLastDay)
         return uint32_t {1} << len;
     uint32_t bits = 0;
     for (int w = 0; w < 7; ++w)
@@ -73,18 +74,18 @@ uint32_t MaskDays(int mask, int len, int firstWeekday)
 uint32_t MonthOccurrences(const Pattern& p, int year, int month)
 {
     const int len = CPlannerTime::LastDayOfMonth(year, month);
-    if (p.type == 2 || p.type == 5)
+    if (p.type == kRecursMonthly || p.type == kRecursYearly)
         return uint32_t {1} << std::min(p.dayOfMonth, len);
     uint32_t days = MaskDays(p.mask, len, WeekdayOf(PlannerDaysFromCivil(year, month, 1)));
     if (days == 0)
         return 0;
     switch (p.instance) {
     case 0: // no instance: the first matching day (from the start's day for yearly)
-        if (p.type == 6)
+        if (p.type == kRecursYearNth)
             days &= ~((uint32_t {1} << std::min(p.startDayOfMonth, len)) - 1);
         return days & (0u - days);
     case 5: // last: the last matching day, or any matching day of the last week
-        if (p.mask == 0 || p.mask == 62 || p.mask == 65)
+        if (p.mask == kDayMaskAnyDay || p.mask == kDayMaskWeekdays || p.mask == kDayMaskWeekend)
             return uint32_t {1} << HighestBit(days);
         return days & ~((uint32_t {1} << (len - 6)) - 1);
     default:
@@ -98,7 +99,7 @@ bool DayPassesMask(int mask, long day)
 {
     if (mask == 0)
         return true;
-    if (mask == 127) {
+    if (mask == kDayMaskLastDay) {
         int y, m, d;
         PlannerCivilFromDays(day, y, m, d);
         return d == CPlannerTime::LastDayOfMonth(y, m);
@@ -120,7 +121,7 @@ long NextDaily(const Pattern& p, long from, long long& steps)
         if (DayPassesMask(p.mask, static_cast<long>(day)))
             return static_cast<long>(day);
         // Weekdays repeat after seven jumps; the month's last day does not.
-        if (p.mask != 127 && ++misses >= 7)
+        if (p.mask != kDayMaskLastDay && ++misses >= 7)
             return -1;
         day += p.interval;
     }
@@ -144,7 +145,7 @@ long NextWeekly(const Pattern& p, long from, long long& steps)
         long long found = -1;
         if (p.mask == 0) {
             found = day;
-        } else if (p.mask == 127) {
+        } else if (p.mask == kDayMaskLastDay) {
             int y, m, d;
             PlannerCivilFromDays(static_cast<long>(day), y, m, d);
             const long long monthEnd = day + (CPlannerTime::LastDayOfMonth(y, m) - d);
@@ -169,7 +170,7 @@ long NextMonthly(const Pattern& p, long from, long long& steps)
     PlannerCivilFromDays(p.limitDay, y, m, d);
     const long long lastMonth = y * 12LL + (m - 1);
     PlannerCivilFromDays(from, y, m, d);
-    const bool yearly = p.type >= 5;
+    const bool yearly = p.type >= kRecursYearly;
     for (;;) {
         ++steps;
         long long skip;
@@ -200,8 +201,8 @@ long NextMonthly(const Pattern& p, long from, long long& steps)
 long NextDay(const Pattern& p, long from, long long& steps)
 {
     switch (p.type) {
-    case 0: return NextDaily(p, from, steps);
-    case 1: return NextWeekly(p, from, steps);
+    case kRecursDaily: return NextDaily(p, from, steps);
+    case kRecursWeekly: return NextWeekly(p, from, steps);
     default: return NextMonthly(p, from, steps);
     }
 }
@@ -213,7 +214,7 @@ void Prepare(const CPlannerAppointment& ev, CAppointmentIterator& iter)
     p = Pattern();
     p.ready = true;
     const int type = ev.m_RecurrenceType;
-    if (type < 0 || type > 6 || type == 4)
+    if (type < kRecursDaily || type > kRecursYearNth || type == 4)
         return;
     // GetParts also refuses a valid-status value outside the calendar (not a
     // number, year above 9999).
@@ -221,25 +222,25 @@ void Prepare(const CPlannerAppointment& ev, CAppointmentIterator& iter)
     if (!iter.m_rangeStart.GetParts(y, m, d, h, mi, s) || !iter.m_rangeEnd.GetParts(y, m, d, h, mi, s) ||
         !ev.m_PatternStartDate.GetParts(y, m, d, h, mi, s) || !(iter.m_rangeStart < iter.m_rangeEnd))
         return; // an empty range has nothing to touch
-    if (ev.m_DayOfWeekMask < 0 || ev.m_DayOfWeekMask > 127)
+    if (ev.m_DayOfWeekMask < 0 || ev.m_DayOfWeekMask > kDayMaskLastDay)
         return;
     p.type = type;
     p.mask = ev.m_DayOfWeekMask;
     p.interval = ev.m_Interval < 1 ? 1 : ev.m_Interval;
-    if (type == 3 || type == 6) {
+    if (type == kRecursMonthNth || type == kRecursYearNth) {
         if (ev.m_Instance < 0 || ev.m_Instance > 5)
             return;
         // Only the month's last day passes mask 127: it has no second day.
-        if (p.mask == 127 && ev.m_Instance >= 2 && ev.m_Instance <= 4)
+        if (p.mask == kDayMaskLastDay && ev.m_Instance >= 2 && ev.m_Instance <= 4)
             return;
         p.instance = ev.m_Instance;
     }
-    if (type == 2 || type == 5) {
+    if (type == kRecursMonthly || type == kRecursYearly) {
         if (ev.m_DayOfMonth < 1)
             return;
         p.dayOfMonth = ev.m_DayOfMonth;
     }
-    if (type >= 5) {
+    if (type >= kRecursYearly) {
         if (ev.m_MonthOfYear < 1 || ev.m_MonthOfYear > 12)
             return;
         p.monthOfYear = ev.m_MonthOfYear;
@@ -250,7 +251,7 @@ void Prepare(const CPlannerAppointment& ev, CAppointmentIterator& iter)
             return;
         p.bounded = true;
         p.patternEnd = ev.m_PatternEndDate;
-        p.endInclusive = type >= 2;
+        p.endInclusive = type >= kRecursMonthly;
     }
     p.firstDay = ev.m_PatternStartDate.DayNumber();
     p.firstMonth = y * 12LL + (m - 1);

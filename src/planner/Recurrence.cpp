@@ -1,6 +1,7 @@
 // The pattern operations of an event: the day test, instances, the day
 // words of the recurrence dialog and the sentence that describes a pattern.
 
+#include "planner/RecurrenceKinds.h"
 #include "planner/PlannerAppointment.h"
 
 #include "foundation/Assert.h"
@@ -32,11 +33,11 @@ std::string LocalMonthName(int month)
 // bit of the day of the week (dayOfWeek 1 = Sunday).
 bool MaskTest(int mask, int year, int month, int day, int dayOfWeek)
 {
-    if (mask < 0 || mask > 127)
+    if (mask < 0 || mask > kDayMaskLastDay)
         return false;
     if (mask == 0)
         return true;
-    if (mask == 127)
+    if (mask == kDayMaskLastDay)
         return day == CPlannerTime::LastDayOfMonth(year, month);
     return (mask >> (dayOfWeek - 1)) & 1;
 }
@@ -62,19 +63,19 @@ int CPlannerAppointment::PeriodDays() const
     if (!m_IsRecurring)
         return 0;
     switch (m_RecurrenceType) {
-    case 0: return 1;
-    case 1: return 7;
-    case 2:
-    case 3: return 31;
-    case 5:
-    case 6: return 365;
+    case kRecursDaily: return 1;
+    case kRecursWeekly: return 7;
+    case kRecursMonthly:
+    case kRecursMonthNth: return 31;
+    case kRecursYearly:
+    case kRecursYearNth: return 365;
     default: return 0;
     }
 }
 
 bool CPlannerAppointment::IsNth() const
 {
-    return (m_RecurrenceType == 3 || m_RecurrenceType == 6) && m_Instance > 0;
+    return (m_RecurrenceType == kRecursMonthNth || m_RecurrenceType == kRecursYearNth) && m_Instance > 0;
 }
 
 bool CPlannerAppointment::MatchesDay(const CPlannerTime& date) const
@@ -97,14 +98,14 @@ int CPlannerAppointment::InstanceOf(const CPlannerTime& date, int& instanceDay) 
     if (!date.GetParts(y, m, d, h, mi, s))
         return -1;
     const int mask = m_DayOfWeekMask;
-    if (m_Instance < 1 || m_Instance > 5 || mask < 0 || mask > 127)
+    if (m_Instance < 1 || m_Instance > 5 || mask < 0 || mask > kDayMaskLastDay)
         return -1;
     const int len = CPlannerTime::LastDayOfMonth(y, m);
     const int firstDow = WeekdayOfDate(y, m, 1);
     auto dowOf = [firstDow](int day) { return (firstDow - 1 + day - 1) % 7 + 1; };
     if (m_Instance == 5) {
         int p = len - 6;
-        if (mask == 0 || mask == 62 || mask == 65) {
+        if (mask == kDayMaskAnyDay || mask == kDayMaskWeekdays || mask == kDayMaskWeekend) {
             p = len;
             while (p > 1 && !MaskTest(mask, y, m, p, dowOf(p)))
                 --p;
@@ -150,7 +151,7 @@ bool CPlannerAppointment::StepToMatch(CPlannerTime& date) const
         ++m_iDayStep;
     }
     m_iDayStep = 0;
-    if ((m_RecurrenceType == 0 || m_RecurrenceType == 1) && m_Interval >= 2)
+    if ((m_RecurrenceType == kRecursDaily || m_RecurrenceType == kRecursWeekly) && m_Interval >= 2)
         return false;
     return MatchesDay(date);
 }
@@ -158,10 +159,10 @@ bool CPlannerAppointment::StepToMatch(CPlannerTime& date) const
 std::string CPlannerAppointment::DayWord() const
 {
     switch (m_DayOfWeekMask) {
-    case 127: return "last";
-    case 0: return "day";
-    case 62: return "weekday";
-    case 65: return "weekend day";
+    case kDayMaskLastDay: return "last";
+    case kDayMaskAnyDay: return "day";
+    case kDayMaskWeekdays: return "weekday";
+    case kDayMaskWeekend: return "weekend day";
     default: break;
     }
     const int b = LowestDayBit(m_DayOfWeekMask);
@@ -171,11 +172,11 @@ std::string CPlannerAppointment::DayWord() const
 void CPlannerAppointment::SetFromDayWord(const std::string& word)
 {
     if (word == "day")
-        m_DayOfWeekMask = 0;
+        m_DayOfWeekMask = kDayMaskAnyDay;
     else if (word == "weekday")
-        m_DayOfWeekMask = 62;
+        m_DayOfWeekMask = kDayMaskWeekdays;
     else if (word == "weekend day")
-        m_DayOfWeekMask = 65;
+        m_DayOfWeekMask = kDayMaskWeekend;
     else
         for (int b = 0; b < 7; ++b)
             if (word == kEnglishDays[b]) {
@@ -187,9 +188,9 @@ void CPlannerAppointment::SetFromDayWord(const std::string& word)
 std::string CPlannerAppointment::DayListText() const
 {
     switch (m_DayOfWeekMask) {
-    case 0: return "Any Day";
-    case 62: return "Week Day";
-    case 65: return "Weekend";
+    case kDayMaskAnyDay: return "Any Day";
+    case kDayMaskWeekdays: return "Week Day";
+    case kDayMaskWeekend: return "Weekend";
     default: break;
     }
     int names = 0;
@@ -214,9 +215,9 @@ std::string CPlannerAppointment::DayListText() const
 int CPlannerAppointment::DayWordIndex() const
 {
     switch (m_DayOfWeekMask) {
-    case 0: return 0;
-    case 62: return 1;
-    case 65: return 2;
+    case kDayMaskAnyDay: return 0;
+    case kDayMaskWeekdays: return 1;
+    case kDayMaskWeekend: return 2;
     default: break;
     }
     const int b = LowestDayBit(m_DayOfWeekMask);
@@ -236,26 +237,26 @@ std::string CPlannerAppointment::RecurrenceToText() const
     const int wordIndex = m_Instance < 1 ? 0 : (m_Instance > 5 ? 4 : m_Instance - 1);
     const char* instanceWord = kInstanceWords[wordIndex];
     switch (m_RecurrenceType) {
-    case 0:
-    case 1:
-        if (m_DayOfWeekMask == 62 && m_Interval <= 1)
+    case kRecursDaily:
+    case kRecursWeekly:
+        if (m_DayOfWeekMask == kDayMaskWeekdays && m_Interval <= 1)
             return StrFormat("Recurrence: Occurs every weekday days effective %s%s.", effective.c_str(),
                              until.c_str());
-        if (m_RecurrenceType == 0)
+        if (m_RecurrenceType == kRecursDaily)
             return StrFormat("Recurrence: Occurs every %d days effective %s%s.", m_Interval, effective.c_str(),
                              until.c_str());
         return StrFormat("Recurrence: Occurs every %d weeks on %s effective %s%s.", m_Interval,
                          DayListText().c_str(), effective.c_str(), until.c_str());
-    case 2:
+    case kRecursMonthly:
         return StrFormat("Recurrence: Occurs day %d of every %d months effective %s%s.", m_DayOfMonth, m_Interval,
                          effective.c_str(), until.c_str());
-    case 3:
+    case kRecursMonthNth:
         return StrFormat("Recurrence: Occurs the %s %s of every %d months effective %s%s.", instanceWord,
                          DayListText().c_str(), m_Interval, effective.c_str(), until.c_str());
-    case 5:
+    case kRecursYearly:
         return StrFormat("Recurrence: Occurs every %s %d effective %s%s.", LocalMonthName(m_MonthOfYear).c_str(),
                          m_DayOfMonth, effective.c_str(), until.c_str());
-    case 6:
+    case kRecursYearNth:
         return StrFormat("Recurrence: Occurs the %s %s of %s effective %s%s.", instanceWord, DayListText().c_str(),
                          LocalMonthName(m_MonthOfYear).c_str(), effective.c_str(), until.c_str());
     default: return "RecurrenceToText";
