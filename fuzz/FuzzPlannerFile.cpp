@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CPlannerProperties again;
             CPlannerData againEvents;
             again.SetPlannerData(&againEvents);
-            again.Read(out);
+            // Only a crash or a sanitizer report counts here.
+            (void)again.Read(out);
         }
     }
     std::remove(in.c_str());

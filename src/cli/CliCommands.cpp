@@ -689,13 +689,21 @@ int CmdCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (!CPlannerProperties::IsDatabasePath(path)) {
         CTypedPtrArray<CCategory> scratch;
         CLineChecker config(path, out, &scratch);
-        config.Read(Absolute(path));
+        // The planner was just opened; a file that cannot be read again (it
+        // went away meanwhile) is a problem of its own.
+        if (!config.Read(Absolute(path))) {
+            out << path << ": cannot be read: " << CXFile::LastError() << "\n";
+            ++problems;
+        }
         problems += config.Problems();
         if (!props.m_bCombinedFile) {
             const std::string events = props.GetEventsFile();
             if (!events.empty() && CXFile::FileExists(events)) {
                 CLineChecker data(events, out, &scratch);
-                data.Read(events);
+                if (!data.Read(events)) {
+                    out << events << ": cannot be read: " << CXFile::LastError() << "\n";
+                    ++problems;
+                }
                 problems += data.Problems();
             } else if (!events.empty()) {
                 out << path << ": events file '" << events << "' does not exist\n";

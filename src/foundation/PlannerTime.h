@@ -50,7 +50,8 @@ public:
     Status m_status = valid;
 
     CPlannerTime() = default;
-    CPlannerTime(double dt) : m_dt(dt) {}
+    // A day count never turns into a time by accident, nor a time into a number.
+    explicit CPlannerTime(double dt) : m_dt(dt) {}
     CPlannerTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
     {
         SetDateTime(year, month, day, hour, minute, second);
@@ -106,7 +107,7 @@ public:
     // becomes invalid and false is returned.
     bool ParseDateTime(const std::string& text);
 
-    operator double() const { return m_dt; }
+    explicit operator double() const { return m_dt; }
 
     bool operator==(const CPlannerTime& o) const
     {

@@ -19,7 +19,7 @@ public:
     // Changes to the folder of path: the part before its last "/" or "\"
     // ("/" itself for a file in the root). A bare file name lies in the
     // current folder, which stays. True on success.
-    static bool ChangeToFolderOf(const std::string& path);
+    [[nodiscard]] static bool ChangeToFolderOf(const std::string& path);
 
 private:
     std::string m_sFolder;

@@ -3,8 +3,8 @@
 // Line-oriented text files: a subclass says what to do with one line, CXFile
 // opens the file, feeds it the lines, counts them and frames the read with
 // BeginRead/EndRead. Beside it stand the file-system routines used across
-// the program (existence, folder creation, attributes, copying) and the safe
-// replacement of a file through a temporary file in the same folder.
+// the program (existence, folder creation, attributes, copying). Files are
+// replaced through CSafeReplace (SafeReplace.h).
 //
 // Paths use "/"; a "\" in a path is taken as a separator as well.
 
@@ -26,12 +26,12 @@ public:
     // block or never end. True when the file was opened, BeginRead agreed
     // and every line was accepted. EndRead is called whenever BeginRead was.
     // A failure to open or read sets LastError().
-    virtual bool Read(const std::string& path);
+    [[nodiscard]] virtual bool Read(const std::string& path);
     // Copies the file through FilterLine in pieces of at most 255 characters
     // (only the last piece of a line ends with "\n") and replaces it with the
     // result. True when every piece passed and the file was replaced; after a
     // failure the file is unchanged and no temporary file is left.
-    virtual bool Rewrite(const std::string& path);
+    [[nodiscard]] virtual bool Rewrite(const std::string& path);
     // One line read by Read; false stops reading. Default: true.
     virtual bool ProcessLine(const std::string& line);
     // One piece during Rewrite, which may be changed; false stops. Default: true.
@@ -57,7 +57,7 @@ public:
 
     // Opens a regular file for reading without blocking on a pipe; -1 (and
     // LastError) for anything else or on failure.
-    static int OpenRegularFile(const std::string& path);
+    [[nodiscard]] static int OpenRegularFile(const std::string& path);
 
     // What identifies one version of a file: a save compares the file it is
     // about to replace with the one it read, so that a change made by
@@ -82,7 +82,7 @@ public:
     // Makes sure the folder part of path exists, creating each missing level.
     // A path not ending with a separator has its last component taken for a
     // file name. False when a level cannot be made or is not a folder.
-    static bool CreateFolderPath(const std::string& path);
+    [[nodiscard]] static bool CreateFolderPath(const std::string& path);
     // The path's mode bits as stat reports them (S_ISDIR etc.); 0 when the
     // path cannot be examined.
     static uint32_t GetAttributes(const std::string& path);
@@ -90,7 +90,7 @@ public:
     // under the source's name. Without overwrite an existing target is left
     // alone and the result is false. The target is written through a
     // temporary file, so a failed copy never damages an existing target.
-    static bool CopyFileTo(const std::string& destination, const std::string& source, bool overwrite);
+    [[nodiscard]] static bool CopyFileTo(const std::string& destination, const std::string& source, bool overwrite);
     // Copies every file matching a wildcard pattern ("*", "?", "[...]" in the
     // last component; "*.*" matches every name) into a folder; returns how
     // many were copied.
@@ -99,30 +99,13 @@ public:
     // --- safe replacement ---
     // The path with every "\" turned into "/".
     static std::string NativePath(const std::string& path);
-    // Creates a new empty file from the pattern "t1XXXXXX" in the folder of
-    // targetPath (the current folder when it has none) and returns its open
-    // descriptor, or -1. tempPath receives its path.
-    static int CreateTempFile(const std::string& targetPath, std::string& tempPath);
-    // Flushes the descriptor to disk and closes it; false on any error (the
-    // descriptor is closed in every case).
-    static bool SyncAndClose(int fd);
-    // Gives the temporary file the target's permissions (a new target gets
-    // the usual ones for a new file) and renames it over the target; the
-    // target is never deleted first. A read-only target is not replaced.
-    // With expected, the target is locked and must still be the version
-    // expected describes (a missing file when !expected->exists); another
-    // one fails the replacement ("changed since it was read"), and on
-    // success *expected describes the new file. On failure the temporary
-    // file is removed, the target is untouched and LastError() says why.
-    static bool ReplaceWithTemp(const std::string& targetPath, const std::string& tempPath,
-                                Stamp* expected = nullptr);
     // Writes all bytes, retrying short writes; false on error.
-    static bool WriteAll(int fd, const char* data, size_t size);
+    [[nodiscard]] static bool WriteAll(int fd, const char* data, size_t size);
 
     // --- temporary files left by interrupted saves ---
     // A save killed part-way leaves its temporary file behind; the next
-    // successful replacement in the same folder (ReplaceWithTemp, the
-    // settings store) removes such leftovers, so they never pile up. A file
+    // successful replacement in the same folder (CSafeReplace) removes such
+    // leftovers, so they never pile up. A file
     // is removed only when everything shows it is one: its name is "t1" and
     // six letters or digits, it is a regular file owned by us, nothing has
     // written to it for kStaleTempSeconds (a live save writes all the time),

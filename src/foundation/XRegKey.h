@@ -70,11 +70,11 @@ public:
 
     // With full access the key is created when missing, otherwise it must
     // exist. On failure the key is closed and false is returned.
-    bool Open(XRegRoot root, const std::string& subKey, XRegAccess access = XRegAccess::All);
+    [[nodiscard]] bool Open(XRegRoot root, const std::string& subKey, XRegAccess access = XRegAccess::All);
     // A path beginning with "\ClassesRoot\", "\CurrentUser\", "\LocalMachine\"
     // or "\Users\" (any letter case) selects that root and the rest is the
     // sub-key; any other path is opened whole under defaultRoot.
-    bool OpenPath(const std::string& path, XRegRoot defaultRoot, XRegAccess access = XRegAccess::All);
+    [[nodiscard]] bool OpenPath(const std::string& path, XRegRoot defaultRoot, XRegAccess access = XRegAccess::All);
     void Close();
 
     bool IsOpen() const { return m_bOpen; }
@@ -87,7 +87,7 @@ public:
     // A 4-byte value: a 32-bit number, or raw bytes exactly four long (read
     // in memory order, lowest byte first).
     bool ReadDword(const std::string& name, uint32_t& out) const;
-    bool WriteDword(const std::string& name, uint32_t value);
+    [[nodiscard]] bool WriteDword(const std::string& name, uint32_t value);
 
     // A text value (string, expandable string or link; a multi-string or a
     // resource list gives its bytes up to the first NUL). When the value is missing: with a default, out
@@ -96,7 +96,7 @@ public:
     // false. A value of another type gives false (out as when missing) and
     // is left alone.
     bool ReadString(const std::string& name, std::string& out, const char* defaultValue = nullptr);
-    bool WriteString(const std::string& name, const std::string& text);
+    [[nodiscard]] bool WriteString(const std::string& name, const std::string& text);
 
     // Any value as text. out starts as "Not Found"; a missing value gives
     // false. Otherwise true, with: no type -> "REG_NONE"; a 32-bit number ->
@@ -108,8 +108,8 @@ public:
     // Raw access to a value of any type (data as stored bytes; a 32-bit
     // number is four bytes, lowest first).
     bool ReadValue(const std::string& name, uint32_t& type, std::string& data) const;
-    bool WriteValue(const std::string& name, uint32_t type, const std::string& data);
-    bool DeleteValue(const std::string& name);
+    [[nodiscard]] bool WriteValue(const std::string& name, uint32_t type, const std::string& data);
+    [[nodiscard]] bool DeleteValue(const std::string& name);
 
 private:
     std::string ValuesFile() const;

@@ -88,10 +88,10 @@ public:
 
     // Writes the raw value as a string setting / GetInt as a 32-bit number;
     // skipped (false) while the key is closed.
-    bool SaveString(const std::string& name);
-    bool SaveInt(const std::string& name);
+    [[nodiscard]] bool SaveString(const std::string& name);
+    [[nodiscard]] bool SaveInt(const std::string& name);
 
-    bool OpenKey(const std::string& path, XRegRoot defaultRoot = XRegRoot::CurrentUser);
+    [[nodiscard]] bool OpenKey(const std::string& path, XRegRoot defaultRoot = XRegRoot::CurrentUser);
     void CloseKey();
     CXRegKey& GetKey() { return m_key; }
 

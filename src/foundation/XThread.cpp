@@ -115,6 +115,11 @@ CXThread::~CXThread()
     }
 }
 
+XEventPtr CXThread::GetFinishedEvent() const
+{
+    return GetShared()->finished;
+}
+
 std::shared_ptr<CXThread::Shared> CXThread::GetShared() const
 {
     std::lock_guard<std::mutex> lock(m_sharedLock);
@@ -309,8 +314,13 @@ int CXThread::AddTimer(int milliseconds)
         std::lock_guard<std::mutex> lock(m_timerLock);
         timer = m_timers[slot];
     }
-    if (timer)
-        timer->Start();
+    // A timer whose thread cannot run would never tick: the slot is freed.
+    if (timer && !timer->Start()) {
+        KillTimer(slot);
+        CLog::Instance().Write("Error: %s: timer thread did not start %s.%s %d\n", m_sName.c_str(), kSourceName,
+                               kSourceExt, __LINE__);
+        return -1;
+    }
     return slot;
 }
 

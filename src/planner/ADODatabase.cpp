@@ -152,7 +152,12 @@ bool CADODatabase::Open(const std::string& connection, const std::string& user, 
     sqlite3_extended_result_codes(m_db, 1);
     // Readers see the file as it was, writers commit whole: rollback journal
     // keeps a single file on disk like the planner's other forms.
-    Execute("PRAGMA foreign_keys = OFF");
+    if (!Execute("PRAGMA foreign_keys = OFF")) {
+        // Nothing in the file needs it, but a database that fails even this
+        // statement cannot be worked with.
+        Close();
+        return false;
+    }
     return true;
 }
 

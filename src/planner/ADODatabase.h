@@ -25,7 +25,7 @@ public:
     // path is taken as the file too. The file must exist and be an SQLite
     // database: anything else is refused (and never written). User name and
     // password are accepted for the caller's form but not used.
-    bool Open(const std::string& connection, const std::string& user = std::string(),
+    [[nodiscard]] bool Open(const std::string& connection, const std::string& user = std::string(),
               const std::string& password = std::string());
     bool IsOpen() const { return m_db != nullptr; }
     void Close();
@@ -33,19 +33,18 @@ public:
     // One statement; "?" placeholders take `params` in order. Statements are
     // kept prepared for the life of the connection, so a save that writes the
     // same kind of row many times parses its SQL once.
-    bool Execute(const std::string& sql, const std::vector<CADORecordset::Value>& params = {});
+    [[nodiscard]] bool Execute(const std::string& sql, const std::vector<CADORecordset::Value>& params = {});
     // Last error text of the connection.
     const std::string& GetLastError() const { return m_lastError; }
     long long GetLastInsertId() const;
 
     // Transactions: a save writes everything or nothing.
-    bool BeginTransaction();
-    bool CommitTransaction();
+    [[nodiscard]] bool BeginTransaction();
+    [[nodiscard]] bool CommitTransaction();
     bool RollbackTransaction();
 
     // The path of the open database file.
     const std::string& GetPath() const { return m_path; }
-    sqlite3* Handle() const { return m_db; }
 
     // The file at `path` starts with the SQLite header.
     static bool IsSQLiteFile(const std::string& path);
@@ -61,6 +60,8 @@ public:
 
 private:
     friend class CADORecordset;
+    // Only this class and its recordsets talk to SQLite directly.
+    sqlite3* Handle() const { return m_db; }
     // Starts the clock of the statement about to run its first step.
     void StartStatement();
     static int OnProgress(void* self);

@@ -47,17 +47,17 @@ public:
     // whole. Rows of a query can be edited when it reads one table
     // ("SELECT * FROM <table> ..."). "Select @@IDENTITY As <name>" gives one
     // row holding the id of the last inserted row. Positions on the first row.
-    bool Open(const std::string& source, const std::vector<Value>& params = {});
+    [[nodiscard]] bool Open(const std::string& source, const std::vector<Value>& params = {});
     bool IsOpen() const { return m_open; }
     void Close();
     bool MoveFirst();
     bool MoveNext();
     bool IsEOF() const { return !m_open || m_eof; }
     // Start a new row (empty buffer) or editing the current one; Update writes it.
-    bool AddNew();
-    bool Edit();
+    [[nodiscard]] bool AddNew();
+    [[nodiscard]] bool Edit();
     // Fails (and writes nothing) when the row holds a column the table lacks.
-    bool Update();
+    [[nodiscard]] bool Update();
     const std::string& GetTableName() const { return m_table; }
 
     // --- reads of the current row. False when the column is missing or NULL

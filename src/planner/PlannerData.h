@@ -62,14 +62,14 @@ public:
     // expanded path. A missing file is an empty planner (true); a file that
     // is there but cannot be read (no permission, a folder, a pipe, a read
     // error) is a failure naming it in CXFile::LastError().
-    bool Load(const std::string& path);
+    [[nodiscard]] bool Load(const std::string& path);
     // Writes "$Format=1", the "Data" section (deleted and undated events
     // write nothing) and, when there are any, the public holidays. Empty
     // path: the owner's events file. False when there is nowhere to write or
     // writing fails; the old file is then untouched. The file Load read is
     // only replaced while no other program has changed it since, and no
     // file but a planner file (or an empty or missing one) is replaced.
-    bool Save(const std::string& path = std::string());
+    [[nodiscard]] bool Save(const std::string& path = std::string());
     // One record line of a section, as the events file reader and the
     // configuration reader (for a combined planner) hand it over. A line
     // outside "Data" and "Public Holidays" raises the consistency report.
@@ -149,7 +149,7 @@ public:
     void FinishImport(CExtendedObArray& imported, int mode);
 
     // --- the worker ("ImportOutlook"); stopped by the destructor at the latest
-    bool StartWorker();
+    [[nodiscard]] bool StartWorker();
     void StopWorker();
     bool IsWorkerRunning() const;
 

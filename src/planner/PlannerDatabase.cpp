@@ -11,6 +11,7 @@
 #include "planner/PlannerProperties.h"
 
 #include "foundation/Log.h"
+#include "foundation/SafeReplace.h"
 #include "foundation/StringParser.h"
 #include "foundation/XFile.h"
 #include "foundation/XSystem.h"
@@ -86,7 +87,11 @@ long ModCountOn(CADODatabase& db, bool increment, bool& ok)
         return -1;
     }
     if (rs.IsEOF()) {
-        rs.AddNew();
+        if (!rs.AddNew()) {
+            CLog::Instance().Write("Error: %s %s %d\n", rs.GetLastError().c_str(), __FILE__, __LINE__);
+            ok = false;
+            return 0;
+        }
         rs.SetFieldValue("ModCount", 0);
         if (!rs.Update()) {
             CLog::Instance().Write("Error: Rs.Update() failed %s %d\n", __FILE__, __LINE__);
@@ -101,7 +106,11 @@ long ModCountOn(CADODatabase& db, bool increment, bool& ok)
     }
     if (increment) {
         ++value;
-        rs.Edit();
+        if (!rs.Edit()) {
+            CLog::Instance().Write("Error: %s %s %d\n", rs.GetLastError().c_str(), __FILE__, __LINE__);
+            ok = false;
+            return -1;
+        }
         rs.SetFieldValue("ModCount", value);
         if (!rs.Update()) {
             CLog::Instance().Write("Error: %s %d\n", __FILE__, __LINE__);
@@ -174,8 +183,7 @@ bool SaveTable(CADODatabase& db, const char* table, const List& list, bool isNew
                 record->m_lID = -1;
                 continue;
             }
-            rs.AddNew();
-            if (!record->SaveToRecordset(rs) || !rs.Update()) {
+            if (!rs.AddNew() || !record->SaveToRecordset(rs) || !rs.Update()) {
                 CLog::Instance().Write("Error: Rs.Update() failed %s %d\n", __FILE__, __LINE__);
                 CLog::Instance().Write("Error: %s %s %d\n", rs.GetLastError().c_str(), __FILE__, __LINE__);
                 return false;
@@ -204,8 +212,7 @@ bool SaveTable(CADODatabase& db, const char* table, const List& list, bool isNew
             if (row.IsEOF())
                 continue; // the row was deleted elsewhere
             marks.Note(record);
-            row.Edit();
-            if (!record->SaveToRecordset(row) || !row.Update()) {
+            if (!row.Edit() || !record->SaveToRecordset(row) || !row.Update()) {
                 CLog::Instance().Write("Error: Rs.Update() failed %s %d\n", __FILE__, __LINE__);
                 CLog::Instance().Write("Error: %s %s %d\n", row.GetLastError().c_str(), __FILE__, __LINE__);
                 return false;
@@ -260,7 +267,8 @@ bool SaveHolidays(CADODatabase& db, const CTypedPtrArray<CPublicHoliday>& holida
         for (const CPublicHoliday* h : holidays) {
             if (h == nullptr)
                 continue;
-            rs.AddNew();
+            if (!rs.AddNew())
+                return false;
             rs.SetFieldValue("HolidayDate", h->m_Date);
             rs.SetFieldValue("HolidayName", h->m_sHolidayName);
             rs.SetFieldValue("Country", h->m_sCountry);
@@ -290,44 +298,45 @@ bool LoadHolidays(CADODatabase& db, CTypedPtrArray<CPublicHoliday>& holidays)
     return rs.GetLastError().empty();
 }
 
-// A copy of the blank database in the target's folder; empty on failure.
-std::string CopyBlankBeside(const std::string& target)
+// A copy of the blank database beside the target, flushed and closed for
+// the database engine to fill; false (and LastError) on failure.
+bool CopyBlankBeside(CSafeReplace& work)
 {
+    const std::string& target = work.TargetPath();
     const std::string blank = CXSystem::FindDataFile(kBlankDatabase);
     if (blank.empty()) {
         CLog::Instance().Write("Error: %s not found %s %d\n", kBlankDatabase, __FILE__, __LINE__);
         CXFile::SetLastError(target, std::string("the blank database ") + kBlankDatabase + " is not installed");
-        return std::string();
+        return false;
     }
     FILE* in = std::fopen(blank.c_str(), "rb");
     if (in == nullptr) {
         CLog::Instance().Write("Error: cannot read %s %s %d\n", blank.c_str(), __FILE__, __LINE__);
-        return std::string();
+        CXFile::SetLastError(target, "cannot read the blank database " + blank);
+        return false;
     }
-    std::string temp;
-    const int fd = CXFile::CreateTempFile(target, temp);
-    bool ok = fd >= 0;
+    bool ok = work.Open();
     char buffer[65536];
     size_t n;
     while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        ok = CXFile::WriteAll(fd, buffer, n);
-    ok = ok && !std::ferror(in);
+        ok = work.Write(buffer, n);
+    if (ok && std::ferror(in)) {
+        CXFile::SetLastError(target, "cannot read the blank database " + blank);
+        ok = false;
+    }
     std::fclose(in);
-    if (fd >= 0)
-        ok = CXFile::SyncAndClose(fd) && ok;
+    ok = ok && work.Close();
     if (!ok) {
-        if (!temp.empty())
-            ::unlink(temp.c_str());
+        work.Discard();
         CLog::Instance().Write("Error: cannot create a database beside <%s> %s %d\n", target.c_str(), __FILE__,
                                __LINE__);
-        return std::string();
     }
-    return temp;
+    return ok;
 }
 
-void RemoveWorkFile(const std::string& path)
+// The database engine's journal of a work file that is given up.
+void RemoveWorkJournal(const std::string& path)
 {
-    ::unlink(path.c_str());
     ::unlink((path + "-journal").c_str());
 }
 
@@ -363,7 +372,11 @@ bool CPlannerProperties::LoadDatabase(const std::string& path)
     }
     m_bStopLoading = 0;
     // One read transaction: a save by another program is seen whole or not at all.
-    db.Execute("BEGIN");
+    if (!db.Execute("BEGIN")) {
+        CLog::Instance().Write("Unable to read database <%s> %s\n", file.c_str(), db.GetLastError().c_str());
+        CXFile::SetLastError(file, db.GetLastError());
+        return false;
+    }
 
     bool ok = true;
     std::string error;
@@ -408,7 +421,9 @@ bool CPlannerProperties::LoadDatabase(const std::string& path)
         error = e.what();
         ok = false;
     }
-    db.Execute("COMMIT");
+    // Ends the read transaction; it changed nothing, so a failure here loses
+    // nothing, and closing ends the transaction anyway.
+    (void)db.Execute("COMMIT");
     db.Close();
     if (!ok) {
         // A planner read half-way is no planner.
@@ -442,15 +457,18 @@ bool CPlannerProperties::SaveDatabase(const std::string& path, bool rebuild)
     // A new database is written in a copy of the blank one and only takes
     // the target's name when everything is in it.
     const bool isNew = rebuild || !CXFile::FileExists(target);
+    CSafeReplace replace(target);
     std::string work = target;
     if (isNew) {
-        work = CopyBlankBeside(target);
-        if (work.empty())
+        if (!CopyBlankBeside(replace))
             return false;
+        work = replace.TempPath();
     }
     auto discardWork = [&] {
-        if (isNew)
-            RemoveWorkFile(work);
+        if (isNew) {
+            replace.Discard();
+            RemoveWorkJournal(work);
+        }
     };
 
     CADODatabase db;
@@ -505,7 +523,8 @@ bool CPlannerProperties::SaveDatabase(const std::string& path, bool rebuild)
             ok = SaveHolidays(db, data->m_PublicHolidays);
         if (ok)
             ok = RewriteTable(db, kMainSchema, kMainTable, [this](CADORecordset& rs) {
-                rs.AddNew();
+                if (!rs.AddNew())
+                    return false;
                 rs.SetFieldValue("RemindersEnabled", m_bRemindersEnabled.load() != 0 ? 1 : 0);
                 return rs.Update();
             });
@@ -526,11 +545,9 @@ bool CPlannerProperties::SaveDatabase(const std::string& path, bool rebuild)
     std::string reason = ok ? std::string() : db.GetLastError();
     if (ok && isNew) {
         // A new file never takes the place of one somebody made meanwhile.
-        if (!rebuild && CXFile::FileExists(target)) {
-            reason = "a file of that name appeared while it was written";
-            ok = false;
-        } else if (!CXFile::ReplaceWithTemp(target, work)) {
-            reason = CXFile::LastError();
+        if (!(rebuild ? replace.Commit() : replace.CommitNew())) {
+            reason = !rebuild && CXFile::FileExists(target) ? "a file of that name appeared while it was written"
+                                                            : CXFile::LastError();
             ok = false;
         }
         if (!ok)

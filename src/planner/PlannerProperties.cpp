@@ -3,6 +3,7 @@
 #include "planner/PlannerData.h"
 
 #include "foundation/Assert.h"
+#include "foundation/Log.h"
 #include "foundation/StringParser.h"
 #include "foundation/XSysVar.h"
 
@@ -454,8 +455,10 @@ void CPlannerProperties::NewFromTemplate(const CPlannerTemplate& source, bool co
     AdoptRecords();
     if (m_Actions.empty())
         return;
-    if (!combined && m_pPlannerData != nullptr)
-        m_pPlannerData->Load(CXSysVar::EscapeLiteral(GetEventsFile()));
+    // A template's events that cannot be read leave the new planner without
+    // them; the actions then apply to what there is, and the log says why.
+    if (!combined && m_pPlannerData != nullptr && !m_pPlannerData->Load(CXSysVar::EscapeLiteral(GetEventsFile())))
+        CLog::Instance().Write("Error: the template's events cannot be read: %s\n", CXFile::LastError().c_str());
     ApplyActions();
 }
 

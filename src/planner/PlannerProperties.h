@@ -38,19 +38,19 @@ public:
     // then names the file and the reason. A later save of the configuration
     // (or of the events file) to the file read fails when another program
     // has replaced or changed that file since.
-    bool Read(const std::string& path) override;
+    [[nodiscard]] bool Read(const std::string& path) override;
     // ".ini": Read. ".dat": the events alone. Other: with replace, Read;
     // otherwise the planner at path is merged in (events matching one here
     // are set aside).
-    bool OpenFile(const std::string& path, bool replace);
+    [[nodiscard]] bool OpenFile(const std::string& path, bool replace);
     // Writes the configuration (path empty: this planner's own file); see
     // the .cpp for the order of the sections. With neither combined file nor
     // includeEvents the events file is saved first, and the configuration
     // only when that succeeded.
-    bool SaveConfig(const std::string& path = std::string(), bool includeEvents = false);
+    [[nodiscard]] bool SaveConfig(const std::string& path = std::string(), bool includeEvents = false);
     // ".ini": SaveConfig. ".dat": the events alone. Other: with whole,
     // SaveConfig; otherwise an export of the current view.
-    bool SaveAs(const std::string& path, bool whole);
+    [[nodiscard]] bool SaveAs(const std::string& path, bool whole);
 
     void SetConfigPath(const std::string& path);
     std::string GetConfigPath() const;
@@ -58,17 +58,17 @@ public:
     // Stores the path (with "$(DataDir)" where it lies in the data folder).
     void SetEventsFile(const std::string& path) override;
     // The same; true when the expanded path differs from the previous one.
-    bool ChangeEventsFile(const std::string& path);
+    [[nodiscard]] bool ChangeEventsFile(const std::string& path);
     std::string GetEventsFile() const;
     const std::string& GetStoredEventsFile() const { return m_sEventsFile; }
     bool HasEventsFile() const override { return !m_sEventsFile.empty(); }
 
     // --- database planners (PlannerDatabase.cpp)
-    virtual bool LoadDatabase(const std::string& path);
+    [[nodiscard]] virtual bool LoadDatabase(const std::string& path);
     // With rebuild the database is made anew from the blank one and replaces
     // the file at path (a database or an empty file) only when whole; a
     // converted planner keeps nothing of an older file.
-    virtual bool SaveDatabase(const std::string& path, bool rebuild = false);
+    [[nodiscard]] virtual bool SaveDatabase(const std::string& path, bool rebuild = false);
     // The modification counter; -1 when this planner is not a database.
     virtual long GetModCount(bool increment);
     static bool NeedsNewDatabase(const std::string& path);

@@ -110,8 +110,8 @@ public:
     // --- template file
     // Empties every list, then reads "PlannerTemplates._ini" from the shipped
     // data. False (and a consistency report) when there is none.
-    bool LoadTemplates();
-    bool SelectTemplate(int i);
+    [[nodiscard]] bool LoadTemplates();
+    [[nodiscard]] bool SelectTemplate(int i);
     CPlannerTemplateObject* GetTemplateEntry(int i) const;
     // Empties all lists (the records are deleted) and the action queue.
     virtual void ClearLists();

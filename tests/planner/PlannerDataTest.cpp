@@ -5,6 +5,8 @@
 
 #include "foundation/Assert.h"
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,26 +19,20 @@
 #include <thread>
 #include <unistd.h>
 
+using testfiles::ReadAll;
+
 namespace {
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class EventsData : public ::testing::Test
 {
 protected:
+    testfiles::TempDir tmp {"tv_data"};
     void SetUp() override
     {
-        char buf[] = "/tmp/tv_dataXXXXXX";
-        ASSERT_NE(::mkdtemp(buf), nullptr);
-        dir = buf;
+        ASSERT_TRUE(tmp.Ok());
+        dir = tmp.Path();
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
     std::string Write(const std::string& name, const std::string& content)
     {
         const std::string p = dir + "/" + name;
@@ -145,7 +141,9 @@ TEST_F(EventsData, LoadOddFiles)
     std::string noise;
     for (int i = 0; i < 5000; ++i)
         noise += static_cast<char>((i * 131) & 0xff);
-    ASSERT_NO_FATAL_FAILURE(data.Load(Write("noise.dat", "$Section=Data\n" + noise)));
+    // Whether the read counts as a success matters less than what it gives.
+    (void)data.Load(Write("noise.dat", "$Section=Data\n" + noise));
+    EXPECT_EQ(data.EventCount(), 0);
 }
 
 TEST_F(EventsData, MillionsOfLinesReadWithoutTrouble)

@@ -107,7 +107,8 @@ TEST(HolidayFile, MissingOrBinaryTable)
 
     TempFile bin(std::string("\0\x01\xff\xfe\t\t\n\x80\x81", 9));
     CHolidayFile binary;
-    binary.Read(bin.path);
+    // Noise may read as odd lines or fail; either way it gives no holidays.
+    (void)binary.Read(bin.path);
     EXPECT_TRUE(binary.GetHolidays().IsEmpty());
 }
 
