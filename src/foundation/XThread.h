@@ -66,13 +66,16 @@ public:
 
     // Starts the thread unless started; waits up to 2000 ms for its loop to
     // run and returns whether it does.
-    bool Start();
+    [[nodiscard]] bool Start();
     // Signals "Kill" and waits up to 1000 ms for the thread to end. A thread
     // that does not end is left running detached (and logged): it no longer
     // touches this object once its current handler returns.
     void Stop();
     bool IsRunning() const;
     bool IsStarted() const { return m_thread.joinable(); }
+    // Set once the running thread's loop has ended for good, also for a
+    // thread that Stop left running: whoever must outlive it can wait on it.
+    XEventPtr GetFinishedEvent() const;
 
     // Appends an event to the table; false (and a report in the log) when
     // the table already holds 64.

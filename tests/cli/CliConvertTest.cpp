@@ -2,12 +2,16 @@
 // database planners.
 #include "CliRunner.h"
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 namespace fs = std::filesystem;
+
+using testfiles::ReadAll;
 
 namespace {
 
@@ -17,20 +21,15 @@ struct Result {
     std::string err;
 };
 
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class CliConvert : public ::testing::Test
 {
 protected:
+    testfiles::TempDir tmp {"tvcli-convert"};
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("tvcli-convert-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        ASSERT_TRUE(tmp.Ok());
+        dir = tmp.Path();
         fs::create_directories(dir / "home");
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -88,8 +87,8 @@ TEST_F(CliConvert, FamilyThroughDatabaseAndBackListsTheSameEvents)
         EXPECT_EQ(Events(s.to), baseline);
     }
     EXPECT_TRUE(fs::exists(dir / "Separate.dat"));
-    EXPECT_EQ(Slurp(dir / "Combined.tv").find("$Section=Data"), Slurp(dir / "Combined.tv").rfind("$Section=Data"));
-    EXPECT_EQ(Slurp(dir / "Separate.tv").find("$Section=Data"), std::string::npos);
+    EXPECT_EQ(ReadAll(dir / "Combined.tv").find("$Section=Data"), ReadAll(dir / "Combined.tv").rfind("$Section=Data"));
+    EXPECT_EQ(ReadAll(dir / "Separate.tv").find("$Section=Data"), std::string::npos);
 
     // The database says what it is; replacing it needs --force and gives a
     // fresh file with the same events.
@@ -116,7 +115,7 @@ TEST_F(CliConvert, FileThatIsNotADatabaseIsRefusedAndLeftAlone)
 
     Result write = Run({"convert", "Business.tv", "Other.mdb"});
     EXPECT_EQ(write.code, 1);
-    EXPECT_EQ(Slurp(dir / "Other.mdb"), junk);
+    EXPECT_EQ(ReadAll(dir / "Other.mdb"), junk);
 
     // Asked to, the file is replaced by a whole database.
     write = Run({"convert", "Business.tv", "Other.mdb", "--force"});

@@ -3,6 +3,8 @@
 
 #include "CliRunner.h"
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -222,13 +224,12 @@ class CliPage : public ::testing::Test
 {
 protected:
     std::string home;
+    testfiles::TempDir tmp {"tavora_clipage"};
     void SetUp() override
     {
-        char pattern[] = "/tmp/tavora_clipage_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
+        ASSERT_TRUE(tmp.Ok());
+        home = tmp.Path();
     }
-    void TearDown() override { std::system(("rm -rf '" + home + "'").c_str()); }
 
     // Runs the command and checks every line of the dump.
     void CheckDump(const std::vector<std::string>& args, int divisor)

@@ -1,6 +1,8 @@
 // Runs the built tavora-cli on fixtures and compares what it prints.
 #include "CliRunner.h"
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,12 +16,11 @@ namespace {
 class CliProgram : public ::testing::Test
 {
 protected:
+    testfiles::TempDir tmp {"tvcli"};
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("tvcli-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        ASSERT_TRUE(tmp.Ok());
+        dir = tmp.Path();
         fs::create_directories(dir / "home");
         examples = fs::path(TAVORA_SOURCE_DIR) / "data" / "Examples";
     }

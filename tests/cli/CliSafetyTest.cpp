@@ -4,6 +4,8 @@
 // changes where nothing should.
 #include "CliRunner.h"
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,15 +23,10 @@
 
 namespace fs = std::filesystem;
 
+using testfiles::ReadAll;
+
 namespace {
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Every regular file under a folder with its bytes; pipes and folders by
 // their kind, so a test can tell that nothing at all changed.
@@ -41,7 +38,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir)
         if (e.is_symlink())
             files[name] = "<link>";
         else if (e.is_regular_file())
-            files[name] = ReadFile(e.path());
+            files[name] = ReadAll(e.path());
         else if (e.is_directory())
             files[name] = "<folder>";
         else
@@ -95,31 +92,20 @@ bool RunningAsRoot()
 class CliSafety : public ::testing::Test
 {
 protected:
+    testfiles::TempDir tmp {"tvsafe"};
     void SetUp() override
     {
-        const char* tmp = std::getenv("TMPDIR");
-        dir = fs::path(tmp && *tmp ? tmp : "/tmp") /
-              ("tvsafe-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        ASSERT_TRUE(tmp.Ok());
+        dir = tmp.Path();
         fs::create_directories(dir / "home");
         examples = fs::path(TAVORA_SOURCE_DIR) / "data" / "Examples";
     }
-    void TearDown() override
-    {
-        // Read-only files and folders made by a test must not stop the clean-up.
-        std::error_code ec;
-        for (const auto& e : fs::recursive_directory_iterator(dir, ec))
-            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
-    }
-
     CliResult Run(const std::vector<std::string>& args) { return RunCli(args, (dir / "home").string()); }
 
     // A copy of an example planner (and its events file) under another name.
     fs::path CopyExample(const std::string& name, const std::string& as)
     {
-        std::string tv = ReadFile(examples / (name + ".tv"));
+        std::string tv = ReadAll(examples / (name + ".tv"));
         if (fs::exists(examples / (name + ".dat"))) {
             const std::string from = "\"" + name + ".dat\"";
             // The Main line stores a file name with "$" doubled.
@@ -303,8 +289,8 @@ TEST_F(CliSafety, ByteOrderMarkAndCarriageReturnLineEndsReadAsUsual)
     for (const Form& f : forms) {
         const std::string as = std::string("form") + std::to_string(&f - forms.data());
         const fs::path tv = CopyExample("Family", as);
-        Write(as + ".tv", f.change(ReadFile(tv)));
-        Write(as + ".dat", f.change(ReadFile(dir / (as + ".dat"))));
+        Write(as + ".tv", f.change(ReadAll(tv)));
+        Write(as + ".dat", f.change(ReadAll(dir / (as + ".dat"))));
         EXPECT_EQ(eventsOf(tv), expected) << f.name;
         CliResult check = Run({"check", tv.string()});
         EXPECT_EQ(check.exitCode, 0) << f.name << "\n" << check.out << check.err;
@@ -318,11 +304,11 @@ TEST_F(CliSafety, CommandLinePathsAreTakenLiterally)
     // "$$" is the planner's escape for "$": a typed name is not expanded.
     const fs::path single = CopyExample("Family", "a$b");
     const fs::path twice = CopyExample("Family", "a$$b");
-    const std::string singleBefore = ReadFile(single) + ReadFile(dir / "a$b.dat");
+    const std::string singleBefore = ReadAll(single) + ReadAll(dir / "a$b.dat");
     CliResult r = Run({"holidays", twice.string(), "--country", "France"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(ReadFile(single) + ReadFile(dir / "a$b.dat"), singleBefore);
-    EXPECT_NE(ReadFile(dir / "a$$b.dat").find("France"), std::string::npos);
+    EXPECT_EQ(ReadAll(single) + ReadAll(dir / "a$b.dat"), singleBefore);
+    EXPECT_NE(ReadAll(dir / "a$$b.dat").find("France"), std::string::npos);
     // The planner written names its events file so that it reads back.
     r = Run({"info", twice.string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -353,15 +339,15 @@ TEST_F(CliSafety, FilesNamedInsidePlannersAreOnlyReplacedWhenTheyArePlannerFiles
     // A received planner whose Main line points at the user's shell set-up.
     const std::string bashrc = "alias ll='ls -l'\n";
     std::ofstream(dir / "home" / ".bashrc", std::ios::binary) << bashrc;
-    std::string tv = ReadFile(examples / "Family.tv");
+    std::string tv = ReadAll(examples / "Family.tv");
     tv.replace(tv.find("\"Family.dat\""), 12, "\"$(DataDir)../../.bashrc\"");
     const fs::path evil = Write("received.tv", tv);
     ExpectRefused({"holidays", evil.string(), "--country", "France"}, ".bashrc", "shell file as events");
-    EXPECT_EQ(ReadFile(dir / "home" / ".bashrc"), bashrc);
+    EXPECT_EQ(ReadAll(dir / "home" / ".bashrc"), bashrc);
 
     // Nor another file of the user's that a planner names.
     const fs::path notes = Write("notes.txt", "my notes\n");
-    tv = ReadFile(examples / "Family.tv");
+    tv = ReadAll(examples / "Family.tv");
     tv.replace(tv.find("\"Family.dat\""), 12, "\"" + notes.string() + "\"");
     ExpectRefused({"holidays", Write("names-notes.tv", tv).string(), "--country", "France"}, "notes.txt",
                   "text file as events");
@@ -369,7 +355,7 @@ TEST_F(CliSafety, FilesNamedInsidePlannersAreOnlyReplacedWhenTheyArePlannerFiles
     const fs::path family = CopyExample("Family", "fam");
     Write("fam.dat", "");
     EXPECT_EQ(Run({"holidays", family.string(), "--country", "France"}).exitCode, 0);
-    EXPECT_NE(ReadFile(dir / "fam.dat").find("France"), std::string::npos);
+    EXPECT_NE(ReadAll(dir / "fam.dat").find("France"), std::string::npos);
 }
 
 TEST_F(CliSafety, ReadOnlyPlannersAreNotReplaced)

@@ -5,6 +5,8 @@
 
 #include "planner/ADODatabase.h"
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -16,13 +18,10 @@
 
 namespace fs = std::filesystem;
 
+using testfiles::ReadAll;
+
 namespace {
 
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 int Lines(const std::string& text)
 {
@@ -53,11 +52,11 @@ std::string EventLine(const std::map<int, std::string>& fields)
 class CliUser : public ::testing::Test
 {
 protected:
+    testfiles::TempDir tmp {"tvcli-user"};
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("tvcli-user-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        ASSERT_TRUE(tmp.Ok());
+        dir = tmp.Path();
         fs::create_directories(dir / "home");
         for (const char* name : {"Family.tv", "Family.dat"})
             fs::copy_file(fs::path(TAVORA_SOURCE_DIR) / "data/Examples" / name, dir / name);
@@ -96,7 +95,7 @@ protected:
         std::map<std::string, std::string> files;
         for (const auto& e : fs::directory_iterator(dir))
             if (e.is_regular_file())
-                files[e.path().string()] = Slurp(e.path());
+                files[e.path().string()] = ReadAll(e.path());
         return files;
     }
 
@@ -112,7 +111,7 @@ TEST_F(CliUser, RefusalsLeaveEveryFileAsItWas)
 {
     Write("mine.dat", "my own events\n");
     Write("Out.dat", "events of another planner\n");
-    Write("Lost.tv", Slurp(dir / "Family.tv").replace(Slurp(dir / "Family.tv").find("\"Family.dat\""), 12,
+    Write("Lost.tv", ReadAll(dir / "Family.tv").replace(ReadAll(dir / "Family.tv").find("\"Family.dat\""), 12,
                                                      "\"Gone.dat\""));
     struct Case {
         std::vector<std::string> args;
@@ -196,7 +195,7 @@ TEST_F(CliUser, TabsInQuotedFieldsAreWrittenAsTheyAre)
     WriteEvents({EventLine({{3, "\"Swim\\x09Gym\""}, {4, "\"short\ttext\""}, {5, "\"Pool\\x092\""}})});
     CliResult r = Run({"convert", "Family.tv", "Copy.tv"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::string written = Slurp(dir / "Copy.dat");
+    const std::string written = ReadAll(dir / "Copy.dat");
     EXPECT_NE(written.find(",\"Swim\tGym\",\"short\ttext\",\"Pool\t2\","), std::string::npos) << written;
     EXPECT_EQ(written.find("\\x09"), std::string::npos) << written;
     CliResult tsv = Run({"events", "Copy.tv", "--from", "2026-06-14", "--to", "2026-06-14", "--format", "json"});
@@ -346,13 +345,13 @@ TEST_F(CliUser, FieldsCannotForgeOutput)
 TEST_F(CliUser, DatabaseKeepsHolidaysAndFlags)
 {
     WriteEvents({EventLine({})}, {"2026/12/25,Christmas Day,United Kingdom", "2026/12/26,Boxing Day,United Kingdom"});
-    std::string config = Slurp(dir / "Family.tv");
+    std::string config = ReadAll(dir / "Family.tv");
     config.replace(config.find("\"Family.dat\",1,0"), 16, "\"Family.dat\",0,0");
     Write("Family.tv", config);
 
     ASSERT_EQ(Run({"convert", "Family.tv", "Family.mdb"}).exitCode, 0);
     ASSERT_EQ(Run({"convert", "Family.mdb", "Back.tv", "--combined"}).exitCode, 0);
-    const std::string back = Slurp(dir / "Back.tv");
+    const std::string back = ReadAll(dir / "Back.tv");
     EXPECT_NE(back.find("$Section=Main\r\n\"\",0,1\r\n"), std::string::npos) << back;
     EXPECT_NE(back.find("$Section=Public Holidays\r\n2026/12/25,Christmas Day,United Kingdom\r\n"
                         "2026/12/26,Boxing Day,United Kingdom\r\n"),
@@ -375,7 +374,7 @@ TEST_F(CliUser, DatabaseKeepsHolidaysAndFlags)
     CliResult after = Run({"events", "Family.mdb", "--format", "tsv", "--category", "Birthdays"});
     EXPECT_EQ(after.out, before);
     ASSERT_EQ(Run({"convert", "Family.mdb", "Again.tv", "--combined"}).exitCode, 0);
-    EXPECT_NE(Slurp(dir / "Again.tv").find("$Section=Main\r\n\"\",1,1\r\n"), std::string::npos);
+    EXPECT_NE(ReadAll(dir / "Again.tv").find("$Section=Main\r\n\"\",1,1\r\n"), std::string::npos);
 }
 
 TEST_F(CliUser, MissingDataNamesThePlacesSearched)

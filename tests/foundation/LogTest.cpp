@@ -1,5 +1,7 @@
 #include "foundation/Log.h"
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdarg>
@@ -18,15 +20,10 @@
 
 namespace fs = std::filesystem;
 
+using testfiles::ReadAll;
+
 namespace {
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void WriteAll(const std::string& path, const std::string& text)
 {
@@ -59,11 +56,11 @@ constexpr size_t kPrefixLength = 22; // "dd/mm/yyyy hh:mm:ss - "
 class LogFileTest : public ::testing::Test
 {
 protected:
+    testfiles::TempDir tmp {"tavora-log"};
     void SetUp() override
     {
-        char pattern[] = "/tmp/tavora-log-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        ASSERT_TRUE(tmp.Ok());
+        m_dir = tmp.Path();
         m_path = m_dir + "/Log.txt";
         CLog::Instance().SetPath(m_path);
     }

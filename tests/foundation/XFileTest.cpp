@@ -1,5 +1,7 @@
 #include "foundation/XFile.h"
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,32 +17,17 @@
 #include <unistd.h>
 #include <vector>
 
+using testfiles::ReadAll;
+
 namespace {
 
 // A fresh folder per test, removed afterwards.
-class TempFolder
+class TempFolder : public testfiles::TempDir
 {
 public:
-    TempFolder()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tavora-xfile-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (::mkdtemp(buf.data()) != nullptr)
-            m_path = buf.data();
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ec);
-    }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
+    TempFolder() : TempDir("tavora-xfile") {}
+    std::string operator/(const std::string& name) const { return Str() + name; }
+    std::string Path() const { return TempDir::Path().string(); }
 };
 
 void WriteBytes(const std::string& path, const std::string& bytes)
@@ -49,13 +36,6 @@ void WriteBytes(const std::string& path, const std::string& bytes)
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> Entries(const std::string& folder)
 {
@@ -279,12 +259,12 @@ TEST(XFile, RewriteKeepsEachLineEndingAndAppliesTheFilter)
     WriteBytes(dir / "f.txt", original);
     CFilteringFile same;
     ASSERT_TRUE(same.Rewrite(dir / "f.txt"));
-    EXPECT_EQ(ReadBytes(dir / "f.txt"), original);
+    EXPECT_EQ(ReadAll(dir / "f.txt"), original);
 
     CFilteringFile upper;
     upper.m_upper = true;
     ASSERT_TRUE(upper.Rewrite(dir / "f.txt"));
-    EXPECT_EQ(ReadBytes(dir / "f.txt"),
+    EXPECT_EQ(ReadAll(dir / "f.txt"),
               std::string("ONE\r\nTWO\nTHR\0EE\r\n", 18) + std::string(700, 'Z') + "\r\nFIN");
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string> {"f.txt"});
 }
@@ -298,7 +278,7 @@ TEST(XFile, RewriteFailureLeavesTheFileAndNoTemporaryFile)
     f.m_refusePiece = 2;
     f.m_upper = true;
     EXPECT_FALSE(f.Rewrite(dir / "f.txt"));
-    EXPECT_EQ(ReadBytes(dir / "f.txt"), original);
+    EXPECT_EQ(ReadAll(dir / "f.txt"), original);
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string> {"f.txt"});
 
     CFilteringFile g;
@@ -319,7 +299,7 @@ TEST(XFile, RewriteKeepsPermissionsAndFollowsALink)
     struct stat st;
     ASSERT_EQ(::lstat((dir / "link.txt").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(ReadBytes(dir / "real.txt"), "A\n");
+    EXPECT_EQ(ReadAll(dir / "real.txt"), "A\n");
     ASSERT_EQ(::stat((dir / "real.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
@@ -357,7 +337,7 @@ TEST(XFile, CreateFolderPath)
             EXPECT_TRUE(IsDir(dir / m)) << m;
         for (const char* a : c.absent)
             EXPECT_FALSE(CXFile::FileExists(dir / a)) << a;
-        EXPECT_EQ(ReadBytes(dir / "plain.txt"), "x");
+        EXPECT_EQ(ReadAll(dir / "plain.txt"), "x");
     }
 }
 
@@ -388,7 +368,7 @@ TEST(XFile, CopyFileTo)
 
     // Into an existing folder, with or without a trailing separator.
     EXPECT_TRUE(CXFile::CopyFileTo(dir / "into", dir / "src.bin", false));
-    EXPECT_EQ(ReadBytes(dir / "into/src.bin"), payload);
+    EXPECT_EQ(ReadAll(dir / "into/src.bin"), payload);
     EXPECT_TRUE(CXFile::CopyFileTo(dir / "into/", dir / "src.bin", true));
     EXPECT_TRUE(CXFile::CopyFileTo(dir.Path() + "\\into\\", dir / "src.bin", true));
     EXPECT_EQ(Entries(dir / "into"), std::vector<std::string> {"src.bin"});
@@ -396,15 +376,15 @@ TEST(XFile, CopyFileTo)
     // To a file name; an existing target is kept without overwrite.
     WriteBytes(dir / "old.bin", "old");
     EXPECT_FALSE(CXFile::CopyFileTo(dir / "old.bin", dir / "src.bin", false));
-    EXPECT_EQ(ReadBytes(dir / "old.bin"), "old");
+    EXPECT_EQ(ReadAll(dir / "old.bin"), "old");
     EXPECT_TRUE(CXFile::CopyFileTo(dir / "old.bin", dir / "src.bin", true));
-    EXPECT_EQ(ReadBytes(dir / "old.bin"), payload);
+    EXPECT_EQ(ReadAll(dir / "old.bin"), payload);
     EXPECT_TRUE(CXFile::CopyFileTo(dir / "new.bin", dir / "src.bin", false));
-    EXPECT_EQ(ReadBytes(dir / "new.bin"), payload);
+    EXPECT_EQ(ReadAll(dir / "new.bin"), payload);
 
     // A file copied onto itself stays whole.
     EXPECT_TRUE(CXFile::CopyFileTo(dir / "src.bin", dir / "src.bin", true));
-    EXPECT_EQ(ReadBytes(dir / "src.bin"), payload);
+    EXPECT_EQ(ReadAll(dir / "src.bin"), payload);
 
     // Failures: no source, a folder as source, no folder for the target.
     EXPECT_FALSE(CXFile::CopyFileTo(dir / "x.bin", dir / "missing.bin", true));
@@ -446,9 +426,9 @@ TEST(XFile, CopyFilesMatchesThePatternAndSkipsFolders)
     EXPECT_EQ(CXFile::CopyFiles(dir / "dst", dir / "src/*", false), 5);
     WriteBytes(dir / "dst/a.tv", "changed");
     EXPECT_EQ(CXFile::CopyFiles(dir / "dst", dir / "src/*", false), 0);
-    EXPECT_EQ(ReadBytes(dir / "dst/a.tv"), "changed");
+    EXPECT_EQ(ReadAll(dir / "dst/a.tv"), "changed");
     EXPECT_EQ(CXFile::CopyFiles(dir / "dst", dir / "src/*", true), 5);
-    EXPECT_EQ(ReadBytes(dir / "dst/a.tv"), "a.tv");
+    EXPECT_EQ(ReadAll(dir / "dst/a.tv"), "a.tv");
 }
 
 TEST(XFile, AFolderWithoutPermissionsGivesFailuresNotCrashes)
@@ -479,6 +459,6 @@ TEST(XFile, AFolderWithoutPermissionsGivesFailuresNotCrashes)
     });
     ::chmod(closed.c_str(), 0755);
     EXPECT_EQ(failures, 0);
-    EXPECT_EQ(ReadBytes(closed + "/f.txt"), "a\n");
+    EXPECT_EQ(ReadAll(closed + "/f.txt"), "a\n");
     EXPECT_TRUE(Entries(dir / "dst").empty());
 }

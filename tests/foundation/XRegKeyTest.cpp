@@ -1,5 +1,7 @@
 #include "foundation/XRegKey.h"
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -12,15 +14,10 @@
 
 namespace fs = std::filesystem;
 
+using testfiles::ReadAll;
+
 namespace {
 
-std::string ReadFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void WriteFile(const fs::path& p, const std::string& text)
 {
@@ -32,11 +29,11 @@ void WriteFile(const fs::path& p, const std::string& text)
 class XRegKeyTest : public ::testing::Test
 {
 protected:
+    testfiles::TempDir tmp {"tavora-reg"};
     void SetUp() override
     {
-        char pattern[] = "/tmp/tavora-regXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
+        ASSERT_TRUE(tmp.Ok());
+        m_root = tmp.Path();
         m_config = m_root / "config";
         Remember("XDG_CONFIG_HOME");
         Remember("HOME");
@@ -51,7 +48,6 @@ protected:
             else
                 unsetenv(name.c_str());
         std::error_code ec;
-        fs::remove_all(m_root, ec);
     }
     void Remember(const char* name)
     {
@@ -174,7 +170,7 @@ TEST_F(XRegKeyTest, ValuesRoundTripThroughReopen)
     std::string out;
     EXPECT_FALSE(key.ReadString("PLAIN", out));
     // Each value is stored once and the folder holds no temporary files.
-    const std::string file = ReadFile(fs::path(key.GetFolder()) / ".values");
+    const std::string file = ReadAll(fs::path(key.GetFolder()) / ".values");
     EXPECT_EQ(file.find("replaced"), file.rfind("replaced"));
     for (const auto& entry : fs::directory_iterator(key.GetFolder()))
         EXPECT_EQ(entry.path().filename(), ".values");
@@ -262,7 +258,7 @@ TEST_F(XRegKeyTest, DamagedFileReadsUpToTheDamage)
     ASSERT_TRUE(key.WriteDword("second", 2));
     ASSERT_TRUE(key.WriteString("third", "three"));
     const fs::path file = fs::path(key.GetFolder()) / ".values";
-    const std::string good = ReadFile(file);
+    const std::string good = ReadAll(file);
     const size_t thirdLine = good.find("string\tthird");
     ASSERT_NE(thirdLine, std::string::npos);
 
@@ -319,7 +315,7 @@ TEST_F(XRegKeyTest, FailedWriteLeavesOldFileAndNoTemporary)
     ASSERT_TRUE(key.Open(XRegRoot::CurrentUser, "limited"));
     ASSERT_TRUE(key.WriteString("kept", "old value"));
     const fs::path file = fs::path(key.GetFolder()) / ".values";
-    const std::string before = ReadFile(file);
+    const std::string before = ReadAll(file);
 
     // A file size limit makes the write of a large value fail part way.
     struct rlimit saved;
@@ -333,7 +329,7 @@ TEST_F(XRegKeyTest, FailedWriteLeavesOldFileAndNoTemporary)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(written);
-    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(ReadAll(file), before);
     for (const auto& entry : fs::directory_iterator(key.GetFolder()))
         EXPECT_EQ(entry.path().filename(), ".values");
     std::string s;

@@ -4,6 +4,8 @@
 #include "foundation/XDir.h"
 #include "foundation/XSystem.h"
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,11 +28,11 @@ std::string Cwd()
 class XSysVarTest : public ::testing::Test
 {
 protected:
+    testfiles::TempDir tmp {"tavora-var"};
     void SetUp() override
     {
-        char pattern[] = "/tmp/tavora-varXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = fs::canonical(pattern);
+        ASSERT_TRUE(tmp.Ok());
+        m_root = fs::canonical(tmp.Path());
         m_cwd = Cwd();
         for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
             const char* v = std::getenv(name);
@@ -48,7 +50,6 @@ protected:
             else
                 unsetenv(name.c_str());
         std::error_code ec;
-        fs::remove_all(m_root, ec);
     }
 
     fs::path m_root;

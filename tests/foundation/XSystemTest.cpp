@@ -1,5 +1,7 @@
 #include "foundation/XSystem.h"
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,15 +12,10 @@
 
 namespace fs = std::filesystem;
 
+using testfiles::ReadAll;
+
 namespace {
 
-std::string ReadFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Writes each of its arguments, NUL-terminated, to the file named first.
 const char kRecordArgs[] = "f=$1; shift; for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$f\"";
@@ -38,16 +35,15 @@ std::vector<std::string> SplitNul(const std::string& text)
 class XSystemTest : public ::testing::Test
 {
 protected:
+    testfiles::TempDir tmp {"tavora-sys"};
     void SetUp() override
     {
-        char pattern[] = "/tmp/tavora-sysXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
+        ASSERT_TRUE(tmp.Ok());
+        m_root = tmp.Path();
     }
     void TearDown() override
     {
         std::error_code ec;
-        fs::remove_all(m_root, ec);
     }
     fs::path m_root;
 };
@@ -72,7 +68,7 @@ TEST_F(XSystemTest, EachArgumentArrivesWhole)
     CXSystem sys("", true);
     ASSERT_TRUE(sys.Run(argv));
     EXPECT_EQ(sys.GetExitCode(), 0);
-    EXPECT_EQ(SplitNul(ReadFile(record)), args);
+    EXPECT_EQ(SplitNul(ReadAll(record)), args);
     EXPECT_FALSE(fs::exists(m_root / "injected"));
 }
 
@@ -135,7 +131,7 @@ TEST_F(XSystemTest, FormattedRunPassesValuesAsOneArgument)
     const std::string awkward = (m_root / "a b; c").string();
     CXSystem sys("", true);
     ASSERT_TRUE(sys.Run("/bin/sh -c %s sh %s %s %d", kRecordArgs, record, awkward, 12));
-    EXPECT_EQ(SplitNul(ReadFile(record)), (std::vector<std::string> {awkward, "12"}));
+    EXPECT_EQ(SplitNul(ReadAll(record)), (std::vector<std::string> {awkward, "12"}));
     EXPECT_FALSE(sys.Run("/bin/sh -c %d", "not a number"));
 }
 
@@ -149,7 +145,7 @@ TEST_F(XSystemTest, OutputFileTakesStdoutAndStderr)
     CXSystem sys(out.string(), true, CXSystem::kShowHide);
     ASSERT_TRUE(sys.Run({"/bin/sh", "-c", "echo out; echo err >&2; exit 3"}));
     EXPECT_EQ(sys.GetExitCode(), 3);
-    EXPECT_EQ(ReadFile(out), "out\nerr\n");
+    EXPECT_EQ(ReadAll(out), "out\nerr\n");
 
     // An output file that cannot be made: the child still runs, unredirected.
     const fs::path marker = m_root / "ran";

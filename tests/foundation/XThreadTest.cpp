@@ -157,8 +157,11 @@ TEST(XThread, EventsSignalledTogetherAreHandledInIndexOrderInOnePass)
             self.SignalEvent(CXThread::EVENT_USER);
     };
     ASSERT_TRUE(w.Start());
-    ASSERT_TRUE(WaitFor([&] { return w.GetEventCount() == 3; }));
-    std::this_thread::sleep_for(20ms);
+    // Idle with nothing pending: no further handler can run.
+    ASSERT_TRUE(WaitFor([&] {
+        return w.GetEventCount() == 3 && w.GetState() == -1 && !w.GetEvent(CXThread::EVENT_USER)->IsSet()
+            && !w.GetEvent(CXThread::EVENT_TIMER)->IsSet();
+    }));
     EXPECT_EQ(w.Calls(), (std::vector<std::string> {"User", "TimerEvent", "User"}));
     EXPECT_EQ(w.GetEventCount(), 3);
     EXPECT_EQ(w.GetHandleCount(), 4);
@@ -370,6 +373,7 @@ TEST_F(XThreadLogTest, StopLeavesAStuckThreadAndTheOwnerCanBeDestroyed)
         l->Set();
     };
     ASSERT_TRUE(w->Start());
+    const XEventPtr finished = w->GetFinishedEvent();
     w->SignalEvent(CXThread::EVENT_USER);
     ASSERT_TRUE(entered->Wait(10000));
     // A timer keeps ticking into the owner until it is destroyed.
@@ -383,5 +387,5 @@ TEST_F(XThreadLogTest, StopLeavesAStuckThreadAndTheOwnerCanBeDestroyed)
     // without calling into it (the sanitizers would catch a use after free).
     gate->Set();
     ASSERT_TRUE(left->Wait(10000));
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(finished->Wait(10000));
 }

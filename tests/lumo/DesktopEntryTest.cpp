@@ -1,5 +1,7 @@
 #include "lumo/DesktopEntry.h"
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,11 +20,11 @@ namespace {
 class DesktopEntryTest : public ::testing::Test
 {
 protected:
+    testfiles::TempDir tmp {"lumo-entry"};
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "lumo-entry-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        ASSERT_TRUE(tmp.Ok());
+        m_root = tmp.Path();
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
             const char* value = std::getenv(name);
             m_saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
@@ -40,7 +42,6 @@ protected:
                 unsetenv(name.c_str());
         }
         std::error_code ec;
-        fs::remove_all(m_root, ec);
     }
 
     static void SetEnv(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }

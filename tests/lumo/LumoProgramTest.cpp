@@ -2,6 +2,8 @@
 // that record the words they were started with (NUL-separated) and fake
 // desktop entries in the XDG data folders.
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,11 +33,11 @@ const std::string kHostileUrl =
 class LumoProgram : public ::testing::Test
 {
 protected:
+    testfiles::TempDir tmp {"lumo-run"};
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "lumo-run-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        ASSERT_TRUE(tmp.Ok());
+        m_root = tmp.Path();
         for (const char* dir : {"bin", "log", "work", "home/.local/share/applications", "data1/applications",
                                 "data2/applications"})
             fs::create_directories(m_root / dir);
@@ -48,7 +50,6 @@ protected:
     void TearDown() override
     {
         std::error_code ec;
-        fs::remove_all(m_root, ec);
     }
 
     // A fake program in bin/ that records its words to log/<name>, prints

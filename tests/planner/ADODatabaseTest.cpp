@@ -1,5 +1,7 @@
 #include "planner/ADODatabase.h"
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,16 +10,18 @@
 
 namespace fs = std::filesystem;
 
+using testfiles::ReadAll;
+
 namespace {
 
 class Database : public ::testing::Test
 {
 protected:
+    testfiles::TempDir tmp {"tvdb"};
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("tvdb-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        ASSERT_TRUE(tmp.Ok());
+        dir = tmp.Path();
         fs::create_directories(dir);
         path = (dir / "Planner.mdb").string();
         fs::copy_file(fs::path(TAVORA_BIN_DIR) / "TavoraBlank.mdb", path);
@@ -28,11 +32,6 @@ protected:
     std::string path;
 };
 
-std::string ReadAll(const std::string& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 } // namespace
 

@@ -16,6 +16,8 @@
 #include "foundation/XFile.h"
 #include "foundation/XRegKey.h"
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +39,8 @@
 #include <unistd.h>
 #include <vector>
 
+using testfiles::ReadAll;
+
 namespace {
 
 // The planner the child saves, and the smaller one already there.
@@ -56,28 +60,6 @@ unsigned Seed()
     return v != nullptr && *v != '\0' ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : std::random_device {}();
 }
 
-std::string ReadAll(const std::string& path)
-{
-    std::string bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        if (fd >= 0)
-            ::close(fd);
-        return bytes;
-    }
-    bytes.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    bytes.resize(done);
-    ::close(fd);
-    return bytes;
-}
 
 void WriteAllBytes(const std::string& path, const std::string& bytes)
 {
@@ -254,16 +236,15 @@ void PlantLookAlikes(const std::string& folder)
 class KillSave : public ::testing::Test
 {
 protected:
+    testfiles::TempDir tmp {"tv_kill"};
     void SetUp() override
     {
-        char buf[] = "/tmp/tv_killXXXXXX";
-        ASSERT_NE(::mkdtemp(buf), nullptr);
-        dir = std::string(buf) + "/";
+        ASSERT_TRUE(tmp.Ok());
+        dir = tmp.Str();
         ASSERT_NO_FATAL_FAILURE(PlantLookAlikes(dir));
         seed = Seed();
         rng.seed(seed);
     }
-    void TearDown() override { std::system(("rm -rf '" + dir.substr(0, dir.size() - 1) + "'").c_str()); }
 
     // After a kill: at most the one temporary file of the killed save is
     // left; a successful save in the folder keeps it while it may still be
@@ -522,8 +503,7 @@ TEST_F(KillSave, DatabaseIsOldOrNew)
         CPlannerData data;
         props.SetPlannerData(&data);
         FillPlanner(props, data, "Old", 1, kEvents);
-        if (!props.SaveConfig(path))
-            GTEST_SKIP() << "database planners cannot be saved yet; this test runs once they can";
+        ASSERT_TRUE(props.SaveConfig(path)) << CXFile::LastError();
     }
     const std::string oldBytes = ReadAll(path);
     auto removeJournals = [&] {

@@ -6,6 +6,8 @@
 #include "planner/PlannerData.h"
 #include "planner/PlannerProperties.h"
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +25,8 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+using testfiles::ReadAll;
 
 namespace {
 
@@ -42,11 +46,11 @@ struct Planner {
 class PlannerDatabase : public ::testing::Test
 {
 protected:
+    testfiles::TempDir tmp {"tvpdb"};
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("tvpdb-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        ASSERT_TRUE(tmp.Ok());
+        dir = tmp.Path();
         fs::create_directories(dir);
         path = (dir / "Planner.mdb").string();
         logPath = (dir / "log.txt").string();
@@ -57,7 +61,6 @@ protected:
         CLog::Instance().SetPath(std::string());
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
     }
     std::string Log() const
     {
@@ -70,11 +73,6 @@ protected:
     std::string logPath;
 };
 
-std::string ReadAll(const std::string& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Runs SQL on the file directly, as another program would.
 void Sql(const std::string& file, const std::string& sql)

@@ -6,6 +6,8 @@
 #include "foundation/Assert.h"
 #include "foundation/XSysVar.h"
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,15 +16,10 @@
 #include <string>
 #include <unistd.h>
 
+using testfiles::ReadAll;
+
 namespace {
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 CPlannerAppointment* Event(const std::string& subject, const CPlannerTime& start,
                            std::vector<std::string> categories = {})
@@ -41,11 +38,11 @@ CPlannerAppointment* Event(const std::string& subject, const CPlannerTime& start
 class Planner : public ::testing::Test
 {
 protected:
+    testfiles::TempDir tmp {"tv_prop"};
     void SetUp() override
     {
-        char buf[] = "/tmp/tv_propXXXXXX";
-        ASSERT_NE(::mkdtemp(buf), nullptr);
-        dir = std::string(buf) + "/";
+        ASSERT_TRUE(tmp.Ok());
+        dir = tmp.Str();
         vars.Set("DataDir", dir);
         vars.Set("IconDir", dir + "icons/");
         vars.Set("LogoDir", dir + "logos/");
@@ -54,7 +51,6 @@ protected:
     void TearDown() override
     {
         CPlannerTemplate::InstallIconHooks(nullptr);
-        std::system(("rm -rf '" + dir.substr(0, dir.size() - 1) + "'").c_str());
     }
     void Link(CPlannerProperties& p, CPlannerData& d)
     {

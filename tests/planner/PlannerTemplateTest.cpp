@@ -6,6 +6,8 @@
 #include "foundation/Assert.h"
 #include "foundation/XSysVar.h"
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,11 +20,11 @@ namespace {
 class TemplateFiles : public ::testing::Test
 {
 protected:
+    testfiles::TempDir tmp {"tv_tpl"};
     void SetUp() override
     {
-        char buf[] = "/tmp/tv_tplXXXXXX";
-        ASSERT_NE(::mkdtemp(buf), nullptr);
-        dir = std::string(buf) + "/";
+        ASSERT_TRUE(tmp.Ok());
+        dir = tmp.Str();
         const char* old = std::getenv("TAVORA_DATA_DIR");
         hadDataDir = old != nullptr;
         if (old)
@@ -37,7 +39,6 @@ protected:
         else
             unsetenv("TAVORA_DATA_DIR");
         CPlannerTemplate::InstallIconHooks(nullptr);
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
     void Write(const std::string& name, const std::string& content)
     {

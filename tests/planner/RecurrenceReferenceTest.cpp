@@ -292,9 +292,10 @@ TEST(RecurrenceReference, SameOccurrencesAsLibical)
 
 #else
 
+// Setup installs libical; a build without it must not pass as green.
 TEST(RecurrenceReference, SameOccurrencesAsLibical)
 {
-    GTEST_SKIP() << "built without libical";
+    FAIL() << "built without libical (scripts/setup installs libical-dev)";
 }
 
 #endif

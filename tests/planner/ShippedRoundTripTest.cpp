@@ -5,6 +5,8 @@
 
 #include "foundation/XSysVar.h"
 
+#include "common/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,24 +15,19 @@
 
 namespace fs = std::filesystem;
 
+using testfiles::ReadAll;
+
 namespace {
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class ShippedRoundTrip : public ::testing::Test
 {
 protected:
+    testfiles::TempDir tmp {"tvship"};
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("tvship-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        ASSERT_TRUE(tmp.Ok());
+        dir = tmp.Path();
         fs::create_directories(dir);
         vars.Set("DataDir", dir.string() + "/");
         vars.Set("IconDir", std::string(TAVORA_SOURCE_DIR) + "/data/Icons/");
@@ -41,7 +38,6 @@ protected:
     void TearDown() override
     {
         CPlannerTemplate::InstallIconHooks(nullptr);
-        fs::remove_all(dir);
     }
 
     struct Open {
