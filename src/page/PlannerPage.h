@@ -140,8 +140,23 @@ public:
     // calendar arrangement; reported = where the new month begins along the
     // month band. atBandStart: the box is the first slot of its band.
     CPolyLineObject* MonthOutline(const CPageRect& box, uint32_t colour, bool extend, bool atBandStart, int& reported);
-    // Events are placed by a later stage; the page keeps the step.
-    void CalcList() {}
+    // --- events
+    // Collects the visible occurrences of the page's range under the events
+    // lock and makes the labels, hidden-events holders and bars.
+    void CalcList();
+    // Whether the view shows the event: quick view filters, then layer set.
+    bool IsEventVisible(const CPlannerAppointment& event) const;
+    // Moves overlapping narrow and double bars apart.
+    void StackBlocks(CTypedPtrArray<CPlannerObject>& blocks);
+    // The same by comparing every pair of bars, as a reference for the tests.
+    void StackBlocksAllPairs(CTypedPtrArray<CPlannerObject>& blocks);
+    bool EventsPlaced() const { return m_bEventsPlaced; }
+    // The "_Shade" theme's item, or the view theme's when there is none.
+    const CThemeFont& ShadeStyle(int textType) const;
+    // The view shades elapsed days grey (ShadeElapsed and GreyShade).
+    bool IsGreyShading() const;
+    // The context of the build in progress (null outside Build and Draw).
+    CPlannerDC* GetDC() const { return m_pDC; }
 
     // --- built state
     const CPageRegions& Regions() const { return m_r; }
@@ -190,6 +205,8 @@ private:
     void MakeFrameObjects();
     void MakeKey();
     void Reselect();
+    // Sorts the bars longest first, as the stacking wants them.
+    static void SortBlocks(CTypedPtrArray<CPlannerObject>& blocks);
     void FillUnusedSlots(const CPageRect& first, const CPageRect& last, const CPlannerTime& monthLast,
                          bool holdsToday, CPageRect& previousSpan, bool& hasPrevious);
     // Extent of slot position p along the band (signed, page units).
@@ -224,6 +241,7 @@ private:
     CPlannerTime m_Today;
     CPlannerTime m_FixedToday = CPlannerTime::Null();
     CPlannerDC* m_pDC = nullptr;
+    bool m_bEventsPlaced = false;
     IPageImageLoader* m_pImageLoader = nullptr;
     CPlannerTheme m_DefaultTheme;
     CPlannerLayout m_DefaultLayout;
