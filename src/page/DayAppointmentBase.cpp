@@ -110,6 +110,23 @@ CPlannerAppointment* CDayAppointmentBase::GetAppointment(bool strict)
 
 bool CDayAppointmentBase::IsMovable() const { return m_pAppointment && m_pAppointment->IsMovable(); }
 
+uint32_t CDayAppointmentBase::GetFillColour() const
+{
+    if (!m_pPage)
+        return 0xffffff;
+    bool shaded = false;
+    return ColourStyle(m_Start, shaded).m_crBack;
+}
+
+bool CDayAppointmentBase::GetTextColour(uint32_t& colour) const
+{
+    if (!m_pPage)
+        return false;
+    bool shaded = false;
+    colour = ColourStyle(m_Start, shaded).m_crText;
+    return true;
+}
+
 void CDayAppointmentBase::SetSelected(bool on)
 {
     m_bSelected = on;

@@ -41,6 +41,9 @@ public:
     std::string GetTipText() override;
     bool HitTest(int x, int y, int mode) override;
     bool IsMovable() const override;
+    // The style's back and text colours on the event's start date.
+    uint32_t GetFillColour() const override;
+    bool GetTextColour(uint32_t& colour) const override;
     // Recomputes the end, start day, slot rectangles and (blocks) segments.
     void Recalc();
     void SetStart(const CPlannerTime& date);
