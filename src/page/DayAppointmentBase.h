@@ -87,7 +87,7 @@ private:
     CPlannerAppointment* m_pAppointment = nullptr;
     CPlannerTime m_Start;
     CPlannerTime m_End;
-    CPlannerTime m_SelectedDate;
+    CPlannerTime m_SelectedDate = CPlannerTime::Null();
     int m_iMode = MODE_LABEL;
     int m_iBlockSize = BLOCK_NARROW;
     std::string m_sText;
