@@ -215,6 +215,7 @@ int CmdPage(const std::vector<std::string>& args, std::ostream& out)
          ",\"margins\":[" + std::to_string(l->m_nMarginLeft) + "," + std::to_string(l->m_nMarginTop) + "," +
          std::to_string(l->m_nMarginRight) + "," + std::to_string(l->m_nMarginBottom) + "]" +
          ",\"lockAspectRatio\":" + (l->m_bLockAspectRatio ? "true" : "false") +
+         ",\"clipRow\":" + (l->m_bClipRow ? "true" : "false") +
          ",\"hiddenSlots\":" + std::to_string(page.HiddenSlotCount()) +
          ",\"hiddenSlotThickness\":" + std::to_string(page.HiddenThickness()) + "}";
     h += ",\"metrics\":{\"dw\":" + std::to_string(m.dayW) + ",\"dh\":" + std::to_string(m.dayH) +
