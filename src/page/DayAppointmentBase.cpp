@@ -213,8 +213,8 @@ void CDayAppointmentBase::SetupIcon(CPlannerDC& dc)
         return;
     std::string name;
     if (m_pAppointment->m_ImageStyleSource == 0) {
-        if (const CPlannerProperties* props = m_pPage->GetProperties())
-            name = props->IconForCategories(m_pPage->GetLayerSet(), m_pAppointment->m_CategoryList);
+        if (m_pPage->GetProperties())
+            name = m_pPage->CategoryIcon(m_pAppointment->m_CategoryList);
     } else {
         name = m_pAppointment->m_IconName;
     }
@@ -401,11 +401,11 @@ void CDayAppointmentBase::Recalc()
     if (!m_pPage || !m_pAppointment)
         return;
     if (m_iMode != MODE_BLOCK) {
-        m_pStartDay = m_pPage->GetDay(m_Start);
+        m_pStartDay = m_pPage->CellOf(m_Start);
         return;
     }
     m_End = m_pAppointment->GetOccurrenceEnd(m_Start);
-    m_pStartDay = m_pPage->GetDay(m_Start);
+    m_pStartDay = m_pPage->CellOf(m_Start);
     m_rect = m_pPage->GetDayRect(m_Start);
     m_rcEndSlot = m_pPage->GetDayRect(m_End);
     MakeSegments();
@@ -490,14 +490,18 @@ void CDayAppointmentBase::MakeSegments()
     }
     if (lastMade && lastSegment)
         lastSegment->SetRealEnd(true);
-    // Every cell under the bar knows it.
-    for (long d = m_Start.DayNumber(); m_End.IsValid(); ++d) {
+    // Every cell under the bar knows it (only the page's days have cells).
+    const CTypedPtrArray<CDayObject>& cells = page.DayCells();
+    if (cells.IsEmpty() || !m_Start.IsValid() || !m_End.IsValid())
+        return;
+    const long firstCell = cells.GetAt(0)->GetDate().DayNumber();
+    const long from = std::max(m_Start.DayNumber(), firstCell);
+    const long to = std::min(m_End.DayNumber(), firstCell + cells.GetSize() - 1);
+    for (long d = from; d <= to; ++d) {
         const CPlannerTime day = CPlannerTime::FromDayNumber(d);
-        if (!(day < m_End) || d - m_Start.DayNumber() > 100000)
-            break;
-        if (day < m_Start)
+        if (day < m_Start || !(day < m_End))
             continue;
-        if (CDayObject* cell = page.GetDay(day))
+        if (CDayObject* cell = page.CellOf(day))
             cell->m_pCoveringBlock = this;
     }
 }

@@ -54,6 +54,78 @@ const CThemeFont& CPlannerPage::ShadeStyle(int textType) const
 
 bool CPlannerPage::IsGreyShading() const { return m_pView && m_pView->m_bShadeElapsed && m_pView->m_bGreyShade; }
 
+// --- categories
+
+CPlannerPage::CCategoryFacts CPlannerPage::Facts(const std::string& name) const
+{
+    if (m_bBuilding) {
+        auto it = m_CategoryFacts.find(name);
+        if (it != m_CategoryFacts.end())
+            return it->second;
+    }
+    CCategoryFacts f;
+    if (m_pLayerSet) {
+        f.visible = m_pLayerSet->IsVisible(name);
+        f.inLayerMaster = m_pLayerSet->FindMaster(name);
+    }
+    if (m_pProperties) {
+        const int i = m_pProperties->FindMasterCategory(name);
+        f.inPlanner = i >= 0 ? m_pProperties->m_MasterCategories.GetAt(i) : nullptr;
+    }
+    if (m_bBuilding)
+        m_CategoryFacts.emplace(name, f);
+    return f;
+}
+
+bool CPlannerPage::AnyCategoryVisible(const std::vector<std::string>& names) const
+{
+    if (!m_pLayerSet || m_pLayerSet->m_bShowAll)
+        return true;
+    if (names.empty())
+        return Facts(kNoCategoryName).visible;
+    for (const std::string& n : names)
+        if (Facts(n).visible)
+            return true;
+    return false;
+}
+
+bool CPlannerPage::AnyCategoryKnown(const std::vector<std::string>& names) const
+{
+    if (!m_pLayerSet)
+        return false;
+    if (names.empty())
+        return true;
+    for (const std::string& n : names)
+        if (Facts(n).inLayerMaster)
+            return true;
+    return false;
+}
+
+const CCategory* CPlannerPage::StyleCategory(const std::vector<std::string>& names) const
+{
+    if (names.empty())
+        return nullptr;
+    if (m_pLayerSet)
+        for (const std::string& n : names) {
+            const CCategoryFacts f = Facts(n);
+            if (f.visible && f.inLayerMaster)
+                return f.inLayerMaster;
+        }
+    return Facts(names.front()).inPlanner;
+}
+
+std::string CPlannerPage::CategoryIcon(const std::vector<std::string>& names) const
+{
+    for (const std::string& n : names) {
+        const CCategoryFacts f = Facts(n);
+        if (m_pLayerSet && !f.visible)
+            continue;
+        if (f.inPlanner)
+            return f.inPlanner->m_sIconFile;
+    }
+    return std::string();
+}
+
 // --- visibility
 
 bool CPlannerPage::IsEventVisible(const CPlannerAppointment& e) const
@@ -66,9 +138,9 @@ bool CPlannerPage::IsEventVisible(const CPlannerAppointment& e) const
     else if (v && !v->m_sQuickViewCategory.empty())
         visible = e.FindCategory(v->m_sQuickViewCategory) >= 0;
     else
-        visible = !m_pLayerSet || m_pLayerSet->IsAnyVisible(cats);
+        visible = AnyCategoryVisible(cats);
     if (v && v->m_bHiddenFilter)
-        visible = !visible && !cats.empty() && !(m_pLayerSet && m_pLayerSet->AnyInMaster(cats));
+        visible = !visible && !cats.empty() && !AnyCategoryKnown(cats);
     if (v && v->m_bRecurringFilter)
         visible = visible && e.m_IsRecurring;
     if (v && v->m_bRemindersFilter)
@@ -112,7 +184,7 @@ void CPlannerPage::CalcList()
             }
             // An occurrence whose date has no cell here (one ending at the
             // page's first instant) gets no holder.
-            if (!GetDay(start))
+            if (!CellOf(start))
                 continue;
             const long day = start.DayNumber();
             CDayAppointment*& holder = holders[day];
@@ -147,7 +219,7 @@ void CDayAppointment::LayoutDay()
     if (page.IsDayHidden(m_Date.GetDayOfWeek() - 1))
         return;
     CPlannerAppointment::SortEvents(m_Appointments, true, 0);
-    CDayObject* cell = page.GetDay(m_Date);
+    CDayObject* cell = page.CellOf(m_Date);
     if (!cell)
         return;
     static const CPlannerLayout fallback;
@@ -305,56 +377,106 @@ void CPlannerPage::StackBlocksAllPairs(CTypedPtrArray<CPlannerObject>& blocks)
     TakeOffsets(blocks);
 }
 
-// The same result without comparing every pair: bars only ever move across
-// their rows, so the pairs that can touch are found through a grid of
-// buckets holding where each bar's segments are now. A bar that moves is
-// entered again where it went; stale entries only cost an exact test.
+// The same result without comparing every pair. Bars only ever move across
+// their rows, all the same way, and never along them. So each bar is kept in
+// a grid of buckets by where its segments are now: along the rows in wide
+// buckets (fixed, since nothing moves that way), across them in buckets
+// about one bar thick, counted from the edge the bars move away from. A bar
+// that moves is entered again where it went; its old entries are dropped
+// when a search meets them.
 void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
 {
     SortBlocks(blocks);
     const int n = blocks.GetSize();
+    const bool columns = IsMonthsAsColumns();
+    const CPageRect g = m_r.grid.Normalized();
+    // Along and across a row, in page units; across as the distance moved.
+    // Moves: columns to smaller x, planner rows to smaller y, calendar rows to larger y.
+    struct Span
+    {
+        int a0, a1, u0, u1;  // [a0, a1) along, [u0, u1) across
+    };
+    auto toSpan = [&](const CPageRect& r) -> Span {
+        if (columns)
+            return {r.top, r.bottom, g.right - r.right, g.right - r.left};
+        if (IsPlannerView())
+            return {r.left, r.right, g.top - r.bottom, g.top - r.top};
+        return {r.left, r.right, r.top - g.bottom, r.bottom - g.bottom};
+    };
     struct Bar
     {
         CDayAppointmentBase* object = nullptr;
-        std::vector<CPageRect> rects;  // normalised, offsets included
-        CPagePoint step;
+        std::vector<Span> spans;
+        int step = 0;     // how far a bar it overlaps moves
+        int moved = 0;    // how far this bar has moved
+        int version = 0;  // bumped by every move
         bool stacked = false;
     };
     std::vector<Bar> bars(static_cast<size_t>(n));
-    const CPageRect g = m_r.grid.Normalized();
-    const int bw = std::max(1, static_cast<int>(std::abs(m_fCellWidth)));
-    const int bh = std::max(1, static_cast<int>(std::abs(m_fCellHeight)));
-    const int nx = std::max(1, g.Width() / bw + 1), ny = std::max(1, g.Height() / bh + 1);
-    std::vector<std::vector<int>> buckets(static_cast<size_t>(nx) * static_cast<size_t>(ny));
-    auto bx = [&](int x) { return std::clamp((x - g.left) / bw - (x < g.left ? 1 : 0), 0, nx - 1); };
-    auto by = [&](int y) { return std::clamp((y - g.top) / bh - (y < g.top ? 1 : 0), 0, ny - 1); };
-    auto enter = [&](int k) {
-        for (const CPageRect& r : bars[static_cast<size_t>(k)].rects) {
-            if (r.left >= r.right || r.top >= r.bottom)
-                continue;
-            for (int x = bx(r.left); x <= bx(r.right - 1); ++x)
-                for (int y = by(r.top); y <= by(r.bottom - 1); ++y) {
-                    std::vector<int>& b = buckets[static_cast<size_t>(y) * static_cast<size_t>(nx) + static_cast<size_t>(x)];
-                    if (b.empty() || b.back() != k)
-                        b.push_back(k);
-                }
-        }
-    };
+    int thickest = 1;
     for (int k = 0; k < n; ++k) {
         Bar& bar = bars[static_cast<size_t>(k)];
         bar.object = static_cast<CDayAppointmentBase*>(blocks.GetAt(k));
         bar.stacked = IsStacked(bar.object);
         if (!bar.stacked)
             continue;
-        for (int s = 0; s < bar.object->SegmentCount(); ++s)
-            bar.rects.push_back(bar.object->Segment(s)->GetNormalRect(true));
-        if (bar.object->SegmentCount() > 0)
-            bar.step = StackStep(*this, *bar.object);
-        enter(k);
+        for (int s = 0; s < bar.object->SegmentCount(); ++s) {
+            const Span sp = toSpan(bar.object->Segment(s)->GetNormalRect(true));
+            bar.spans.push_back(sp);
+            thickest = std::max(thickest, sp.u1 - sp.u0);
+        }
+        if (bar.object->SegmentCount() > 0) {
+            const CPagePoint step = StackStep(*this, *bar.object);
+            bar.step = std::abs(step.x) + std::abs(step.y);
+        }
     }
+    const int alongSize = std::max(1, static_cast<int>(4 * std::abs(columns ? m_fCellHeight : m_fCellWidth)));
+    const int alongExtent = columns ? g.Height() : g.Width();
+    const int nAlong = std::max(1, alongExtent / alongSize + 1);
+    const int acrossSize = thickest;
+    struct Entry
+    {
+        int bar, version;
+    };
+    std::vector<std::vector<std::vector<Entry>>> grid(static_cast<size_t>(nAlong));
+    const int alongOrigin = columns ? g.top : g.left;
+    auto alongBucket = [&](int a) { return std::clamp((a - alongOrigin) / alongSize, 0, nAlong - 1); };
+    auto acrossBucket = [&](int u) { return std::max(0, u) / acrossSize; };
+    // The buckets a span covers; empty spans touch nothing.
+    auto forBuckets = [&](const Span& sp, int moved, auto&& visit) {
+        if (sp.a0 >= sp.a1 || sp.u0 >= sp.u1)
+            return;
+        const int x0 = alongBucket(sp.a0), x1 = alongBucket(sp.a1 - 1);
+        const int y0 = acrossBucket(sp.u0 + moved), y1 = acrossBucket(sp.u1 - 1 + moved);
+        for (int x = x0; x <= x1; ++x) {
+            auto& column = grid[static_cast<size_t>(x)];
+            if (column.size() <= static_cast<size_t>(y1))
+                column.resize(static_cast<size_t>(y1) + 1);
+            for (int y = y0; y <= y1; ++y)
+                visit(column[static_cast<size_t>(y)]);
+        }
+    };
+    auto enter = [&](int k) {
+        Bar& bar = bars[static_cast<size_t>(k)];
+        for (const Span& sp : bar.spans)
+            forBuckets(sp, bar.moved, [&](std::vector<Entry>& b) {
+                if (b.empty() || b.back().bar != k || b.back().version != bar.version)
+                    b.push_back({k, bar.version});
+            });
+    };
+    for (int k = 0; k < n; ++k)
+        if (bars[static_cast<size_t>(k)].stacked)
+            enter(k);
+    auto overlap = [](const Bar& a, const Bar& b) {
+        for (const Span& p : a.spans)
+            for (const Span& q : b.spans)
+                if (std::max(p.a0, q.a0) < std::min(p.a1, q.a1) &&
+                    std::max(p.u0 + a.moved, q.u0 + b.moved) < std::min(p.u1 + a.moved, q.u1 + b.moved))
+                    return true;
+        return false;
+    };
     std::vector<int> seen(static_cast<size_t>(n), -1);
     std::vector<int> candidates;
-    std::vector<CPagePoint> moved(static_cast<size_t>(n));
     for (int pass = 0; pass < 2; ++pass)
         for (int i = 0; i < n; ++i) {
             Bar& bi = bars[static_cast<size_t>(i)];
@@ -362,39 +484,37 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
                 continue;
             candidates.clear();
             const int mark = pass * n + i;
-            for (const CPageRect& r : bi.rects) {
-                if (r.left >= r.right || r.top >= r.bottom)
-                    continue;
-                for (int x = bx(r.left); x <= bx(r.right - 1); ++x)
-                    for (int y = by(r.top); y <= by(r.bottom - 1); ++y)
-                        for (int j : buckets[static_cast<size_t>(y) * static_cast<size_t>(nx) + static_cast<size_t>(x)])
-                            if (j > i && seen[static_cast<size_t>(j)] != mark) {
-                                seen[static_cast<size_t>(j)] = mark;
-                                candidates.push_back(j);
-                            }
-            }
+            for (const Span& sp : bi.spans)
+                forBuckets(sp, bi.moved, [&](std::vector<Entry>& b) {
+                    size_t keep = 0;
+                    for (size_t e = 0; e < b.size(); ++e) {
+                        const Entry entry = b[e];
+                        if (bars[static_cast<size_t>(entry.bar)].version != entry.version)
+                            continue;  // the bar has moved on
+                        b[keep++] = entry;
+                        if (entry.bar > i && seen[static_cast<size_t>(entry.bar)] != mark) {
+                            seen[static_cast<size_t>(entry.bar)] = mark;
+                            candidates.push_back(entry.bar);
+                        }
+                    }
+                    b.resize(keep);
+                });
             for (int j : candidates) {
                 Bar& bj = bars[static_cast<size_t>(j)];
-                bool hit = false;
-                for (size_t a = 0; a < bi.rects.size() && !hit; ++a)
-                    for (size_t b = 0; b < bj.rects.size() && !hit; ++b)
-                        hit = Intersects(bi.rects[a], bj.rects[b]);
-                if (!hit)
+                if (!overlap(bi, bj))
                     continue;
-                for (CPageRect& r : bj.rects)
-                    r.Offset(bi.step.x, bi.step.y);
-                moved[static_cast<size_t>(j)].x += bi.step.x;
-                moved[static_cast<size_t>(j)].y += bi.step.y;
+                bj.moved += bi.step;
+                ++bj.version;
                 enter(j);
             }
         }
-    for (int k = 0; k < n; ++k) {
-        const CPagePoint m = moved[static_cast<size_t>(k)];
-        if (m.x == 0 && m.y == 0)
+    for (const Bar& bar : bars) {
+        if (bar.moved == 0)
             continue;
-        CDayAppointmentBase* b = bars[static_cast<size_t>(k)].object;
-        for (int s = 0; s < b->SegmentCount(); ++s)
-            b->Segment(s)->Shift(m.x, m.y);
+        const int d = bar.moved;
+        const CPagePoint m = columns ? CPagePoint {-d, 0} : CPagePoint {0, IsPlannerView() ? -d : d};
+        for (int s = 0; s < bar.object->SegmentCount(); ++s)
+            bar.object->Segment(s)->Shift(m.x, m.y);
     }
     TakeOffsets(blocks);
 }

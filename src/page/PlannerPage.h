@@ -98,6 +98,9 @@ public:
 
     // --- queries
     CDayObject* GetDay(const CPlannerTime& date) const;
+    // The same cell found by its place in the date-ordered cells, untimed:
+    // for the event placement, which asks for many days per build.
+    CDayObject* CellOf(const CPlannerTime& date) const;
     CPageRect GetDayRect(const CPlannerTime& date) const;
     CPageRect GetSlotRect(int index) const;
     int GetWeekIndex(const CPlannerTime& date) const;
@@ -151,6 +154,15 @@ public:
     // The same by comparing every pair of bars, as a reference for the tests.
     void StackBlocksAllPairs(CTypedPtrArray<CPlannerObject>& blocks);
     bool EventsPlaced() const { return m_bEventsPlaced; }
+    // What the layer set and the master categories say of an event's
+    // categories, as CPlannerProfile and the planner would answer, looked up
+    // once per category name and build.
+    bool AnyCategoryVisible(const std::vector<std::string>& names) const;
+    bool AnyCategoryKnown(const std::vector<std::string>& names) const;
+    // The style category: the first visible master category, else the first.
+    const CCategory* StyleCategory(const std::vector<std::string>& names) const;
+    // The icon of the first visible category that has a master record.
+    std::string CategoryIcon(const std::vector<std::string>& names) const;
     // The "_Shade" theme's item, or the view theme's when there is none.
     const CThemeFont& ShadeStyle(int textType) const;
     // The view shades elapsed days grey (ShadeElapsed and GreyShade).
@@ -242,6 +254,17 @@ private:
     CPlannerTime m_FixedToday = CPlannerTime::Null();
     CPlannerDC* m_pDC = nullptr;
     bool m_bEventsPlaced = false;
+    struct CCategoryFacts
+    {
+        bool visible = true;               // the layer set shows it
+        const CCategory* inLayerMaster = nullptr;  // the layer set's master record
+        const CCategory* inPlanner = nullptr;      // the planner's master record
+    };
+    // Looked up once per name while a build runs (the layer set cannot
+    // change then); outside a build every question is asked afresh.
+    CCategoryFacts Facts(const std::string& name) const;
+    bool m_bBuilding = false;
+    mutable std::unordered_map<std::string, CCategoryFacts> m_CategoryFacts;
     IPageImageLoader* m_pImageLoader = nullptr;
     CPlannerTheme m_DefaultTheme;
     CPlannerLayout m_DefaultLayout;
