@@ -35,6 +35,8 @@ void PopChar(std::string& s)
 std::string Shorten(CPlannerDC& dc, std::string s, int avail, bool& shortened)
 {
     shortened = false;
+    if (dc.GetTextExtent(s).cx <= avail)
+        return s;
     while (!s.empty() && dc.GetTextExtent(s).cx > avail) {
         PopChar(s);
         shortened = true;
@@ -175,8 +177,12 @@ CPlannerObject* CDayAppointmentBase::GetSegment(int i)
 
 int CDayAppointmentBase::EventTextType() const
 {
-    const int t = GetStyleIndex(false);
-    return t >= 0 ? t : TEXT_TYPE_DAY_CONTENT;
+    // The style cannot change while the page lives: a change rebuilds it.
+    if (m_iTextType == -2) {
+        const int t = GetStyleIndex(false);
+        m_iTextType = t >= 0 ? t : TEXT_TYPE_DAY_CONTENT;
+    }
+    return m_iTextType;
 }
 
 bool CDayAppointmentBase::ShowsText() const { return !m_pAppointment || m_pAppointment->m_DisplayAs != 1; }

@@ -95,6 +95,7 @@ private:
     CDayObject* m_pStartDay = nullptr;
     CPageRect m_rcEndSlot;
     std::string m_sLoadedIcon;
+    mutable int m_iTextType = -2;  // EventTextType, once known
 };
 
 // One bar segment: the part of a block in one month row or week row.

@@ -377,13 +377,15 @@ void CPlannerPage::StackBlocksAllPairs(CTypedPtrArray<CPlannerObject>& blocks)
     TakeOffsets(blocks);
 }
 
-// The same result without comparing every pair. Bars only ever move across
-// their rows, all the same way, and never along them. So each bar is kept in
-// a grid of buckets by where its segments are now: along the rows in wide
-// buckets (fixed, since nothing moves that way), across them in buckets
-// about one bar thick, counted from the edge the bars move away from. A bar
-// that moves is entered again where it went; its old entries are dropped
-// when a search meets them.
+// The same result without comparing every pair. In a pass, bar i moves only
+// while an earlier bar is being compared, so when its own turn comes its
+// place is final for the pass. Bar j therefore meets the earlier bars in
+// order, each where it finally lies: j moves off the first earlier bar it
+// overlaps, then off the first one after that which it overlaps where it is
+// now, and so on. Placed bars are kept in a grid of buckets (along the rows
+// by day slot, across them about one bar thick, counted from the edge bars
+// move away from), each bucket in the order of the bars, so that "the first
+// later bar here that overlaps" is a short search.
 void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
 {
     SortBlocks(blocks);
@@ -394,7 +396,7 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
     // Moves: columns to smaller x, planner rows to smaller y, calendar rows to larger y.
     struct Span
     {
-        int a0, a1, u0, u1;  // [a0, a1) along, [u0, u1) across
+        int a0, a1, u0, u1;  // [a0, a1) along, [u0, u1) across, before any move
     };
     auto toSpan = [&](const CPageRect& r) -> Span {
         if (columns)
@@ -405,116 +407,104 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
     };
     struct Bar
     {
-        CDayAppointmentBase* object = nullptr;
         std::vector<Span> spans;
-        int step = 0;     // how far a bar it overlaps moves
-        int moved = 0;    // how far this bar has moved
-        int version = 0;  // bumped by every move
+        int step = 0;   // how far a bar that overlaps this one moves
+        int moved = 0;  // how far this bar has moved
         bool stacked = false;
     };
     std::vector<Bar> bars(static_cast<size_t>(n));
     int thickest = 1;
     for (int k = 0; k < n; ++k) {
         Bar& bar = bars[static_cast<size_t>(k)];
-        bar.object = static_cast<CDayAppointmentBase*>(blocks.GetAt(k));
-        bar.stacked = IsStacked(bar.object);
+        auto* object = static_cast<CDayAppointmentBase*>(blocks.GetAt(k));
+        bar.stacked = IsStacked(object) && object->SegmentCount() > 0;
         if (!bar.stacked)
             continue;
-        for (int s = 0; s < bar.object->SegmentCount(); ++s) {
-            const Span sp = toSpan(bar.object->Segment(s)->GetNormalRect(true));
+        for (int s = 0; s < object->SegmentCount(); ++s) {
+            const Span sp = toSpan(object->Segment(s)->GetNormalRect(true));
             bar.spans.push_back(sp);
             thickest = std::max(thickest, sp.u1 - sp.u0);
         }
-        if (bar.object->SegmentCount() > 0) {
-            const CPagePoint step = StackStep(*this, *bar.object);
-            bar.step = std::abs(step.x) + std::abs(step.y);
-        }
+        const CPagePoint step = StackStep(*this, *object);
+        bar.step = std::abs(step.x) + std::abs(step.y);
     }
-    const int alongSize = std::max(1, static_cast<int>(4 * std::abs(columns ? m_fCellHeight : m_fCellWidth)));
-    const int alongExtent = columns ? g.Height() : g.Width();
-    const int nAlong = std::max(1, alongExtent / alongSize + 1);
+    const int alongSize = std::max(1, static_cast<int>(8 * std::abs(columns ? m_fCellHeight : m_fCellWidth)));
+    const int alongOrigin = columns ? g.top : g.left;
+    const int nAlong = std::max(1, (columns ? g.Height() : g.Width()) / alongSize + 1);
     const int acrossSize = thickest;
     struct Entry
     {
-        int bar, version;
+        int bar, span;
     };
     std::vector<std::vector<std::vector<Entry>>> grid(static_cast<size_t>(nAlong));
-    const int alongOrigin = columns ? g.top : g.left;
+    // Clamping keeps every span in the grid and never separates two that overlap.
     auto alongBucket = [&](int a) { return std::clamp((a - alongOrigin) / alongSize, 0, nAlong - 1); };
     auto acrossBucket = [&](int u) { return std::max(0, u) / acrossSize; };
-    // The buckets a span covers; empty spans touch nothing.
-    auto forBuckets = [&](const Span& sp, int moved, auto&& visit) {
-        if (sp.a0 >= sp.a1 || sp.u0 >= sp.u1)
-            return;
-        const int x0 = alongBucket(sp.a0), x1 = alongBucket(sp.a1 - 1);
-        const int y0 = acrossBucket(sp.u0 + moved), y1 = acrossBucket(sp.u1 - 1 + moved);
-        for (int x = x0; x <= x1; ++x) {
-            auto& column = grid[static_cast<size_t>(x)];
-            if (column.size() <= static_cast<size_t>(y1))
-                column.resize(static_cast<size_t>(y1) + 1);
-            for (int y = y0; y <= y1; ++y)
-                visit(column[static_cast<size_t>(y)]);
-        }
+    auto overlaps = [](const Span& p, int pm, const Span& q, int qm) {
+        return std::max(p.a0, q.a0) < std::min(p.a1, q.a1) && std::max(p.u0 + pm, q.u0 + qm) < std::min(p.u1 + pm, q.u1 + qm);
     };
-    auto enter = [&](int k) {
-        Bar& bar = bars[static_cast<size_t>(k)];
-        for (const Span& sp : bar.spans)
-            forBuckets(sp, bar.moved, [&](std::vector<Entry>& b) {
-                if (b.empty() || b.back().bar != k || b.back().version != bar.version)
-                    b.push_back({k, bar.version});
-            });
-    };
-    for (int k = 0; k < n; ++k)
-        if (bars[static_cast<size_t>(k)].stacked)
-            enter(k);
-    auto overlap = [](const Bar& a, const Bar& b) {
-        for (const Span& p : a.spans)
-            for (const Span& q : b.spans)
-                if (std::max(p.a0, q.a0) < std::min(p.a1, q.a1) &&
-                    std::max(p.u0 + a.moved, q.u0 + b.moved) < std::min(p.u1 + a.moved, q.u1 + b.moved))
-                    return true;
-        return false;
-    };
-    std::vector<int> seen(static_cast<size_t>(n), -1);
-    std::vector<int> candidates;
-    for (int pass = 0; pass < 2; ++pass)
-        for (int i = 0; i < n; ++i) {
-            Bar& bi = bars[static_cast<size_t>(i)];
-            if (!bi.stacked)
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto& column : grid)
+            for (auto& bucket : column)
+                bucket.clear();
+        for (int j = 0; j < n; ++j) {
+            Bar& bj = bars[static_cast<size_t>(j)];
+            if (!bj.stacked)
                 continue;
-            candidates.clear();
-            const int mark = pass * n + i;
-            for (const Span& sp : bi.spans)
-                forBuckets(sp, bi.moved, [&](std::vector<Entry>& b) {
-                    size_t keep = 0;
-                    for (size_t e = 0; e < b.size(); ++e) {
-                        const Entry entry = b[e];
-                        if (bars[static_cast<size_t>(entry.bar)].version != entry.version)
-                            continue;  // the bar has moved on
-                        b[keep++] = entry;
-                        if (entry.bar > i && seen[static_cast<size_t>(entry.bar)] != mark) {
-                            seen[static_cast<size_t>(entry.bar)] = mark;
-                            candidates.push_back(entry.bar);
+            for (int cursor = 0;;) {
+                int first = j;  // the first bar from cursor on that j overlaps now
+                for (const Span& sj : bj.spans) {
+                    if (sj.a0 >= sj.a1 || sj.u0 >= sj.u1)
+                        continue;
+                    const int x0 = alongBucket(sj.a0), x1 = alongBucket(sj.a1 - 1);
+                    const int y0 = acrossBucket(sj.u0 + bj.moved), y1 = acrossBucket(sj.u1 - 1 + bj.moved);
+                    for (int x = x0; x <= x1; ++x) {
+                        const auto& column = grid[static_cast<size_t>(x)];
+                        for (int y = y0; y <= y1 && static_cast<size_t>(y) < column.size(); ++y) {
+                            const std::vector<Entry>& b = column[static_cast<size_t>(y)];
+                            auto it = std::lower_bound(b.begin(), b.end(), cursor,
+                                                       [](const Entry& e, int v) { return e.bar < v; });
+                            for (; it != b.end() && it->bar < first; ++it) {
+                                const Bar& bi = bars[static_cast<size_t>(it->bar)];
+                                if (overlaps(bi.spans[static_cast<size_t>(it->span)], bi.moved, sj, bj.moved)) {
+                                    first = it->bar;
+                                    break;
+                                }
+                            }
                         }
                     }
-                    b.resize(keep);
-                });
-            for (int j : candidates) {
-                Bar& bj = bars[static_cast<size_t>(j)];
-                if (!overlap(bi, bj))
+                }
+                if (first == j)
+                    break;
+                bj.moved += bars[static_cast<size_t>(first)].step;
+                cursor = first + 1;
+            }
+            // Placed for this pass: enter it where it lies.
+            for (size_t s = 0; s < bj.spans.size(); ++s) {
+                const Span& sp = bj.spans[s];
+                if (sp.a0 >= sp.a1 || sp.u0 >= sp.u1)
                     continue;
-                bj.moved += bi.step;
-                ++bj.version;
-                enter(j);
+                const int x0 = alongBucket(sp.a0), x1 = alongBucket(sp.a1 - 1);
+                const int y0 = acrossBucket(sp.u0 + bj.moved), y1 = acrossBucket(sp.u1 - 1 + bj.moved);
+                for (int x = x0; x <= x1; ++x) {
+                    auto& column = grid[static_cast<size_t>(x)];
+                    if (column.size() <= static_cast<size_t>(y1))
+                        column.resize(static_cast<size_t>(y1) + 1);
+                    for (int y = y0; y <= y1; ++y)
+                        column[static_cast<size_t>(y)].push_back({j, static_cast<int>(s)});
+                }
             }
         }
-    for (const Bar& bar : bars) {
+    }
+    for (int k = 0; k < n; ++k) {
+        const Bar& bar = bars[static_cast<size_t>(k)];
         if (bar.moved == 0)
             continue;
         const int d = bar.moved;
         const CPagePoint m = columns ? CPagePoint {-d, 0} : CPagePoint {0, IsPlannerView() ? -d : d};
-        for (int s = 0; s < bar.object->SegmentCount(); ++s)
-            bar.object->Segment(s)->Shift(m.x, m.y);
+        auto* object = static_cast<CDayAppointmentBase*>(blocks.GetAt(k));
+        for (int s = 0; s < object->SegmentCount(); ++s)
+            object->Segment(s)->Shift(m.x, m.y);
     }
     TakeOffsets(blocks);
 }

@@ -113,7 +113,10 @@ bool CDayObject::GetTextColour(uint32_t& colour) const
 std::string CDayObject::DayNumberText() const
 {
     std::string suffix = m_pPage ? (m_pPage->GetLayout() ? m_pPage->GetLayout()->m_sDayNoSuffix : " ") : " ";
-    return " " + std::to_string(m_Date.GetDay()) + suffix;
+    std::string text(1, ' ');
+    text += std::to_string(m_Date.GetDay());
+    text += suffix;
+    return text;
 }
 
 void CDayObject::Draw(CPlannerDC& dc, int pass)

@@ -177,11 +177,13 @@ TEST(BarStacking, LongerKeepsItsPlaceShorterMovesDayWidthNever)
 TEST(BarStacking, SameAsAllPairsOnRandomPages)
 {
     std::mt19937 rng(20241214);
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < 12; ++round) {
         EventWorld w;
         w.layout->m_bPlannerView = round % 4 < 2;
         w.layout->m_bMonthsAsColumns = round % 2;
-        std::uniform_int_distribution<int> day(0, 380), len(1, 40), size(0, 2);
+        // The last rounds crowd the bars into two months: deep piles that
+        // leave the page.
+        std::uniform_int_distribution<int> day(0, round < 8 ? 380 : 60), len(1, 40), size(0, 2);
         for (int i = 0; i < 220; ++i) {
             const CPlannerTime first = CPlannerTime::FromDayNumber(CPlannerTime(2023, 12, 20).DayNumber() + day(rng));
             const CPlannerTime last = CPlannerTime::FromDayNumber(first.DayNumber() + len(rng));
