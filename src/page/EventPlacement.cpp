@@ -383,7 +383,7 @@ void CPlannerPage::StackBlocksAllPairs(CTypedPtrArray<CPlannerObject>& blocks)
 // order, each where it finally lies: j moves off the first earlier bar it
 // overlaps, then off the first one after that which it overlaps where it is
 // now, and so on. Placed bars are kept in a grid of buckets (along the rows
-// by day slot, across them about one bar thick, counted from the edge bars
+// eight day slots wide, across them one bar thick, counted from the edge bars
 // move away from), each bucket in the order of the bars, so that "the first
 // later bar here that overlaps" is a short search.
 void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
@@ -432,17 +432,15 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
     const int alongOrigin = columns ? g.top : g.left;
     const int nAlong = std::max(1, (columns ? g.Height() : g.Width()) / alongSize + 1);
     const int acrossSize = thickest;
+    // A placed bar's span where it lies: final for the pass, so kept whole here.
     struct Entry
     {
-        int bar, span;
+        int bar, a0, a1, v0, v1;
     };
     std::vector<std::vector<std::vector<Entry>>> grid(static_cast<size_t>(nAlong));
     // Clamping keeps every span in the grid and never separates two that overlap.
     auto alongBucket = [&](int a) { return std::clamp((a - alongOrigin) / alongSize, 0, nAlong - 1); };
     auto acrossBucket = [&](int u) { return std::max(0, u) / acrossSize; };
-    auto overlaps = [](const Span& p, int pm, const Span& q, int qm) {
-        return std::max(p.a0, q.a0) < std::min(p.a1, q.a1) && std::max(p.u0 + pm, q.u0 + qm) < std::min(p.u1 + pm, q.u1 + qm);
-    };
     for (int pass = 0; pass < 2; ++pass) {
         for (auto& column : grid)
             for (auto& bucket : column)
@@ -456,21 +454,21 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
                 for (const Span& sj : bj.spans) {
                     if (sj.a0 >= sj.a1 || sj.u0 >= sj.u1)
                         continue;
+                    const int v0 = sj.u0 + bj.moved, v1 = sj.u1 + bj.moved;
                     const int x0 = alongBucket(sj.a0), x1 = alongBucket(sj.a1 - 1);
-                    const int y0 = acrossBucket(sj.u0 + bj.moved), y1 = acrossBucket(sj.u1 - 1 + bj.moved);
+                    const int y0 = acrossBucket(v0), y1 = acrossBucket(v1 - 1);
                     for (int x = x0; x <= x1; ++x) {
                         const auto& column = grid[static_cast<size_t>(x)];
                         for (int y = y0; y <= y1 && static_cast<size_t>(y) < column.size(); ++y) {
                             const std::vector<Entry>& b = column[static_cast<size_t>(y)];
                             auto it = std::lower_bound(b.begin(), b.end(), cursor,
                                                        [](const Entry& e, int v) { return e.bar < v; });
-                            for (; it != b.end() && it->bar < first; ++it) {
-                                const Bar& bi = bars[static_cast<size_t>(it->bar)];
-                                if (overlaps(bi.spans[static_cast<size_t>(it->span)], bi.moved, sj, bj.moved)) {
+                            for (; it != b.end() && it->bar < first; ++it)
+                                if (std::max(it->a0, sj.a0) < std::min(it->a1, sj.a1) &&
+                                    std::max(it->v0, v0) < std::min(it->v1, v1)) {
                                     first = it->bar;
                                     break;
                                 }
-                            }
                         }
                     }
                 }
@@ -480,18 +478,18 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
                 cursor = first + 1;
             }
             // Placed for this pass: enter it where it lies.
-            for (size_t s = 0; s < bj.spans.size(); ++s) {
-                const Span& sp = bj.spans[s];
+            for (const Span& sp : bj.spans) {
                 if (sp.a0 >= sp.a1 || sp.u0 >= sp.u1)
                     continue;
+                const Entry entry {j, sp.a0, sp.a1, sp.u0 + bj.moved, sp.u1 + bj.moved};
                 const int x0 = alongBucket(sp.a0), x1 = alongBucket(sp.a1 - 1);
-                const int y0 = acrossBucket(sp.u0 + bj.moved), y1 = acrossBucket(sp.u1 - 1 + bj.moved);
+                const int y0 = acrossBucket(entry.v0), y1 = acrossBucket(entry.v1 - 1);
                 for (int x = x0; x <= x1; ++x) {
                     auto& column = grid[static_cast<size_t>(x)];
                     if (column.size() <= static_cast<size_t>(y1))
                         column.resize(static_cast<size_t>(y1) + 1);
                     for (int y = y0; y <= y1; ++y)
-                        column[static_cast<size_t>(y)].push_back({j, static_cast<int>(s)});
+                        column[static_cast<size_t>(y)].push_back(entry);
                 }
             }
         }
