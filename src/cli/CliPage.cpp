@@ -5,6 +5,7 @@
 #include "cli/CliSupport.h"
 #include "foundation/XSysVar.h"
 #include "foundation/XSystem.h"
+#include "page/DayAppointmentBase.h"
 #include "page/MeasureDC.h"
 #include "page/PlannerPage.h"
 #include "planner/PlannerData.h"
@@ -71,7 +72,8 @@ std::string ObjectLine(const char* kind, int seq, const char* step, const char* 
     s += ",\"objectType\":" + std::to_string(o->GetObjectType());
     s += ",\"name\":" + JsonString(o->GetName());
     const int type = o->GetObjectType();
-    if ((type == PLANNER_OBJECT_DAY || type == PLANNER_OBJECT_MONTH_LABEL) && o->GetDate().IsValid())
+    if ((type == PLANNER_OBJECT_DAY || type == PLANNER_OBJECT_MONTH_LABEL || type == PLANNER_OBJECT_HIDDEN_EVENTS) &&
+        o->GetDate().IsValid())
         s += ",\"date\":" + Date(o->GetDate());
     s += ",\"rect\":" + J(o->GetRect(false));
     if (auto* t = dynamic_cast<CTextObject*>(o)) {
@@ -80,9 +82,36 @@ std::string ObjectLine(const char* kind, int seq, const char* step, const char* 
         if (auto* d = dynamic_cast<CDayLabel*>(o))
             text = d->DisplayText();
         s += ",\"text\":" + JsonString(text);
-    } else if (auto* d = dynamic_cast<CDayObject*>(o)) {
+    } else if (auto* d = dynamic_cast<CDayObject*>(o); d && !dynamic_cast<CDayAppointment*>(o)) {
         s += ",\"textType\":" + std::to_string(d->CellTextType());
         s += ",\"text\":" + JsonString(d->DayNumberText());
+    }
+    if (auto* e = dynamic_cast<CDayAppointmentBase*>(o)) {
+        CPlannerAppointment* a = e->GetAppointment(true);
+        s += ",\"subject\":" + JsonString(a ? a->m_Subject : std::string());
+        s += ",\"date\":" + Date(e->GetStart()) + ",\"end\":" + Date(e->GetEnd());
+        if (e->IsBlockMode()) {
+            s += ",\"blockSize\":" + std::to_string(e->GetBlockSize()) + ",\"segments\":[";
+            for (int i = 0; i < e->SegmentCount(); ++i) {
+                const CAppointmentBlockRect* seg = e->Segment(i);
+                s += std::string(i ? "," : "") + "{\"rect\":" + J(seg->GetRect(true)) +
+                     ",\"start\":" + Date(seg->GetDate()) + ",\"end\":" + Date(seg->GetEndDate()) +
+                     ",\"realStart\":" + (seg->IsRealStart() ? "true" : "false") +
+                     ",\"realEnd\":" + (seg->IsRealEnd() ? "true" : "false") + "}";
+            }
+            s += "]";
+        } else {
+            s += ",\"text\":" + JsonString(e->GetText());
+        }
+    } else if (auto* h = dynamic_cast<CDayAppointment*>(o)) {
+        s += ",\"hidden\":[";
+        const std::string& text = h->HiddenText();
+        for (size_t a = 0, k = 0; h->HasHiddenEvents() && a <= text.size(); ++k) {
+            const size_t b = std::min(text.find('\n', a), text.size());
+            s += std::string(k ? "," : "") + JsonString(text.substr(a, b - a));
+            a = b + 1;
+        }
+        s += "]";
     }
     s += ",\"fill\":" + JsonString(ColourHex(o->GetFillColour()));
     uint32_t colour = 0;
@@ -186,6 +215,7 @@ int CmdPage(const std::vector<std::string>& args, std::ostream& out)
          ",\"margins\":[" + std::to_string(l->m_nMarginLeft) + "," + std::to_string(l->m_nMarginTop) + "," +
          std::to_string(l->m_nMarginRight) + "," + std::to_string(l->m_nMarginBottom) + "]" +
          ",\"lockAspectRatio\":" + (l->m_bLockAspectRatio ? "true" : "false") +
+         ",\"clipRow\":" + (l->m_bClipRow ? "true" : "false") +
          ",\"hiddenSlots\":" + std::to_string(page.HiddenSlotCount()) +
          ",\"hiddenSlotThickness\":" + std::to_string(page.HiddenThickness()) + "}";
     h += ",\"metrics\":{\"dw\":" + std::to_string(m.dayW) + ",\"dh\":" + std::to_string(m.dayH) +

@@ -200,15 +200,7 @@ int CPlannerObject::GetStyleIndex(bool force) const
             n = e->m_Style;
         } else if (!e->m_CategoryList.empty()) {
             // The first category the layer set lists, else the event's first.
-            const CCategory* category = nullptr;
-            if (const CPlannerProfile* layers = m_pPage->GetLayerSet())
-                category = layers->FirstVisibleMaster(e->m_CategoryList);
-            if (!category) {
-                if (const CPlannerProperties* props = m_pPage->GetProperties()) {
-                    const int i = props->FindMasterCategory(e->m_CategoryList.front());
-                    category = i >= 0 ? props->m_MasterCategories.GetAt(i) : nullptr;
-                }
-            }
+            const CCategory* category = m_pPage->StyleCategory(e->m_CategoryList);
             n = category ? category->m_nStyle : -1;
         }
         return n >= 0 ? TEXT_TYPE_FIRST_STYLE + n : TEXT_TYPE_DAY_CONTENT;

@@ -60,7 +60,15 @@ public:
         (void)i;
         return this;
     }
-    virtual CPlannerAppointment* GetAppointment(bool strict) { return strict ? nullptr : &m_SpareEvent; }
+    virtual CPlannerAppointment* GetAppointment(bool strict)
+    {
+        if (strict)
+            return nullptr;
+        // Made when first asked for: a page holds tens of thousands of objects.
+        if (!m_pSpareEvent)
+            m_pSpareEvent = std::make_unique<CPlannerAppointment>();
+        return m_pSpareEvent.get();
+    }
     virtual void MoveWhole(const CPlannerTime& date) { (void)date; }
     virtual void MoveStart(const CPlannerTime& date) { (void)date; }
     virtual void MoveEnd(const CPlannerTime& date) { (void)date; }
@@ -122,7 +130,7 @@ protected:
     bool m_bStartMovable = false;
     bool m_bEndMovable = false;
     bool m_bDragging = false;
-    CPlannerAppointment m_SpareEvent;
+    std::unique_ptr<CPlannerAppointment> m_pSpareEvent;
 
 public:
     bool m_bPublicHoliday = false;

@@ -198,6 +198,7 @@ void CPlannerPage::SetContext(CPlannerProperties* properties, CPlannerData* even
 
 void CPlannerPage::Resolve()
 {
+    m_CategoryFacts.clear();
     m_pView = nullptr;
     m_pTheme = nullptr;
     m_pLayout = nullptr;
@@ -246,6 +247,7 @@ void CPlannerPage::Clear()
 void CPlannerPage::Build(CPlannerDC& dc, const CPageRect& paper, const CPageRect& printArea, int divisor)
 {
     Resolve();
+    m_bBuilding = true;
     m_Today = CPlannerTime::FromDayNumber(Now().DayNumber());
     m_pHoverObject = nullptr;
     m_pDragStartDay = nullptr;
@@ -275,6 +277,8 @@ void CPlannerPage::Build(CPlannerDC& dc, const CPageRect& paper, const CPageRect
         MakeKey();
     Reselect();
     m_pDC = nullptr;
+    m_bBuilding = false;
+    m_CategoryFacts.clear();
 }
 
 void CPlannerPage::ComputeFirstDay()
@@ -583,6 +587,14 @@ CDayObject* CPlannerPage::GetDay(const CPlannerTime& date) const
         return nullptr;
     auto it = m_DayMap.find(date.Format("%Y/%m/%d"));
     return it == m_DayMap.end() ? nullptr : it->second;
+}
+
+CDayObject* CPlannerPage::CellOf(const CPlannerTime& date) const
+{
+    if (!date.IsValid() || m_DayCells.IsEmpty())
+        return nullptr;
+    const long i = date.DayNumber() - m_DayCells.GetAt(0)->GetDate().DayNumber();
+    return i >= 0 && i < m_DayCells.GetSize() ? m_DayCells.GetAt(static_cast<int>(i)) : nullptr;
 }
 
 // --- band backgrounds, frame objects, key

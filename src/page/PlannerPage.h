@@ -98,6 +98,9 @@ public:
 
     // --- queries
     CDayObject* GetDay(const CPlannerTime& date) const;
+    // The same cell found by its place in the date-ordered cells, untimed:
+    // for the event placement, which asks for many days per build.
+    CDayObject* CellOf(const CPlannerTime& date) const;
     CPageRect GetDayRect(const CPlannerTime& date) const;
     CPageRect GetSlotRect(int index) const;
     int GetWeekIndex(const CPlannerTime& date) const;
@@ -140,8 +143,32 @@ public:
     // calendar arrangement; reported = where the new month begins along the
     // month band. atBandStart: the box is the first slot of its band.
     CPolyLineObject* MonthOutline(const CPageRect& box, uint32_t colour, bool extend, bool atBandStart, int& reported);
-    // Events are placed by a later stage; the page keeps the step.
-    void CalcList() {}
+    // --- events
+    // Collects the visible occurrences of the page's range under the events
+    // lock and makes the labels, hidden-events holders and bars.
+    void CalcList();
+    // Whether the view shows the event: quick view filters, then layer set.
+    bool IsEventVisible(const CPlannerAppointment& event) const;
+    // Moves overlapping narrow and double bars apart.
+    void StackBlocks(CTypedPtrArray<CPlannerObject>& blocks);
+    // The same by comparing every pair of bars, as a reference for the tests.
+    void StackBlocksAllPairs(CTypedPtrArray<CPlannerObject>& blocks);
+    bool EventsPlaced() const { return m_bEventsPlaced; }
+    // What the layer set and the master categories say of an event's
+    // categories, as CPlannerProfile and the planner would answer, looked up
+    // once per category name and build.
+    bool AnyCategoryVisible(const std::vector<std::string>& names) const;
+    bool AnyCategoryKnown(const std::vector<std::string>& names) const;
+    // The style category: the first visible master category, else the first.
+    const CCategory* StyleCategory(const std::vector<std::string>& names) const;
+    // The icon of the first visible category that has a master record.
+    std::string CategoryIcon(const std::vector<std::string>& names) const;
+    // The "_Shade" theme's item, or the view theme's when there is none.
+    const CThemeFont& ShadeStyle(int textType) const;
+    // The view shades elapsed days grey (ShadeElapsed and GreyShade).
+    bool IsGreyShading() const;
+    // The context of the build in progress (null outside Build and Draw).
+    CPlannerDC* GetDC() const { return m_pDC; }
 
     // --- built state
     const CPageRegions& Regions() const { return m_r; }
@@ -190,6 +217,8 @@ private:
     void MakeFrameObjects();
     void MakeKey();
     void Reselect();
+    // Sorts the bars longest first, as the stacking wants them.
+    static void SortBlocks(CTypedPtrArray<CPlannerObject>& blocks);
     void FillUnusedSlots(const CPageRect& first, const CPageRect& last, const CPlannerTime& monthLast,
                          bool holdsToday, CPageRect& previousSpan, bool& hasPrevious);
     // Extent of slot position p along the band (signed, page units).
@@ -224,6 +253,18 @@ private:
     CPlannerTime m_Today;
     CPlannerTime m_FixedToday = CPlannerTime::Null();
     CPlannerDC* m_pDC = nullptr;
+    bool m_bEventsPlaced = false;
+    struct CCategoryFacts
+    {
+        bool visible = true;               // the layer set shows it
+        const CCategory* inLayerMaster = nullptr;  // the layer set's master record
+        const CCategory* inPlanner = nullptr;      // the planner's master record
+    };
+    // Looked up once per name while a build runs (the layer set cannot
+    // change then); outside a build every question is asked afresh.
+    CCategoryFacts Facts(const std::string& name) const;
+    bool m_bBuilding = false;
+    mutable std::unordered_map<std::string, CCategoryFacts> m_CategoryFacts;
     IPageImageLoader* m_pImageLoader = nullptr;
     CPlannerTheme m_DefaultTheme;
     CPlannerLayout m_DefaultLayout;

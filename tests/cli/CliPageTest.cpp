@@ -225,6 +225,7 @@ class CliPage : public ::testing::Test
 protected:
     std::string home;
     testfiles::TempDir tmp {"tavora_clipage"};
+    int events = 0;  // labels and bars seen by CheckDump
     void SetUp() override
     {
         ASSERT_TRUE(tmp.Ok());
@@ -270,6 +271,8 @@ protected:
 
         int seq = 0, cells = 0, dayLabels = 0, corners = 0, markers = 0, monthLabels = 0;
         std::set<std::string> dates;
+        std::map<std::string, Rect> cellRects;
+        std::vector<const Json*> labels;
         int lastStep = 0;
         for (size_t k = 1; k < lines.size(); ++k) {
             const Json& o = lines[k];
@@ -300,7 +303,36 @@ protected:
                 EXPECT_EQ(DayNumber(o["date"].s), first + cells);
                 EXPECT_TRUE(grid.Holds(Rect(o["rect"]))) << o["name"].s;
                 EXPECT_FALSE(o["name"].s.empty());
+                cellRects.emplace(o["date"].s, Rect(o["rect"]));
                 ++cells;
+            }
+            if (o["list"].s == "labels") {
+                EXPECT_EQ(o["class"].s, "CDayAppointmentBase");
+                EXPECT_EQ(type, 0);
+                EXPECT_EQ(o["subject"].kind, Json::String);
+                EXPECT_EQ(o["text"].kind, Json::String);
+                labels.push_back(&o);
+                ++events;
+            }
+            if (o["list"].s == "blocks") {
+                EXPECT_EQ(o["class"].s, "CDayAppointmentBase");
+                ASSERT_EQ(o["segments"].kind, Json::Array);
+                EXPECT_FALSE(o["segments"].a.empty());
+                for (const Json& seg : o["segments"].a) {
+                    EXPECT_TRUE(grid.Holds(Rect(seg["rect"]))) << o["subject"].s;
+                    EXPECT_EQ(seg["realStart"].kind, Json::Bool);
+                    EXPECT_EQ(seg["realEnd"].kind, Json::Bool);
+                    EXPECT_LE(DayNumber(seg["start"].s), DayNumber(seg["end"].s));
+                }
+                ++events;
+            }
+            if (o["list"].s == "day events") {
+                EXPECT_EQ(o["class"].s, "CDayAppointment");
+                const bool marked = !o["hidden"].a.empty();
+                EXPECT_EQ(type, marked ? 1 : 13);
+                if (marked) {
+                    EXPECT_TRUE(grid.Holds(Rect(o["rect"])));
+                }
             }
             if (o["list"].s == "day labels") {
                 EXPECT_EQ(type, 15);
@@ -314,6 +346,15 @@ protected:
             }
         }
         EXPECT_EQ(cells, end - first);
+        // Every label sits on a day of the page, inside its cell when the
+        // layout leaves out what does not fit.
+        for (const Json* l : labels) {
+            auto cell = cellRects.find((*l)["date"].s);
+            ASSERT_NE(cell, cellRects.end()) << (*l)["date"].s;
+            if (h["layout"]["clipRow"].b) {
+                EXPECT_TRUE(cell->second.Holds(Rect((*l)["rect"]))) << (*l)["subject"].s;
+            }
+        }
         EXPECT_EQ(dayLabels, planner ? 74 : 14);
         EXPECT_EQ(corners, 4);
         const int months = h["layout"]["numMonths"].Int();
@@ -341,6 +382,10 @@ TEST_P(CliPageShipped, EveryViewGivesAValidDump)
     for (int v = 0; v < GetParam().views; ++v) {
         SCOPED_TRACE("view " + std::to_string(v));
         CheckDump({"page", file, "--view", std::to_string(v), "--today", "2026-12-14"}, 10);
+    }
+    // The example planners show their events; the templates have none.
+    if (std::string(GetParam().file).rfind("Examples/", 0) == 0) {
+        EXPECT_GT(events, 0);
     }
     CliResult past = RunCli({"page", file, "--view", std::to_string(GetParam().views)}, home);
     EXPECT_EQ(past.exitCode, 2);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -34,8 +35,9 @@ TEST(PageFirstDay, PlannerStartsOnTheFirstAndCalendarOnTheStartDay)
 {
     struct Case { bool planner; int startDay; CPlannerTime view; CPlannerTime first; };
     const Case cases[] = {
-        {true, 1, CPlannerTime(2024, 1, 2), CPlannerTime(2024, 1, 1, 12, 0, 0)},
-        {true, 0, CPlannerTime(2024, 3, 31, 23, 0, 0), CPlannerTime(2024, 3, 1, 12, 0, 0)},
+        // Placing the events takes the time of day off the first day.
+        {true, 1, CPlannerTime(2024, 1, 2), CPlannerTime(2024, 1, 1)},
+        {true, 0, CPlannerTime(2024, 3, 31, 23, 0, 0), CPlannerTime(2024, 3, 1)},
         {false, 1, CPlannerTime(2024, 1, 2), CPlannerTime(2024, 1, 1)},         // Monday on or before
         {false, 0, CPlannerTime(2024, 1, 6), CPlannerTime(2023, 12, 31)},       // six steps back
         {false, 6, CPlannerTime(2024, 1, 6), CPlannerTime(2024, 1, 6)},         // already a Saturday
@@ -86,7 +88,7 @@ TEST(PageFirstDay, InvalidFirstDayAndStartDayOutOfRange)
     const long reports = TvAssertCount();
     w.Build();
     EXPECT_EQ(TvAssertCount(), reports + 1);
-    EXPECT_EQ(w.page.GetPageFirstDay(), CPlannerTime(2024, 6, 1, 12, 0, 0));  // today is 12 June 2024
+    EXPECT_EQ(w.page.GetPageFirstDay(), CPlannerTime(2024, 6, 1));  // today is 12 June 2024
     EXPECT_EQ(w.page.DayCells().GetSize(), 365);
 
     for (auto [stored, used] : {std::pair {-1, 6}, {8, 1}, {-13, 1}, {7, 0}}) {
@@ -265,7 +267,7 @@ TEST(PageYearLabel, SplitsWhereTheYearChanges)
     PageWorld w;
     w.view->SetFirstDay(CPlannerTime(2024, 3, 15));
     w.Build();
-    EXPECT_EQ(w.page.GetPageFirstDay(), CPlannerTime(2024, 3, 1, 12, 0, 0));
+    EXPECT_EQ(w.page.GetPageFirstDay(), CPlannerTime(2024, 3, 1));
     EXPECT_EQ(w.page.GetPageEnd(), CPlannerTime(2025, 3, 1, 12, 0, 0));
     EXPECT_EQ(w.page.m_MonthMarkers.GetSize(), 13);
     CYearLabel* year = nullptr;
@@ -452,7 +454,7 @@ TEST(PageScroll, ForwardAndBackAcrossYearEnds)
                 if (planner) {
                     const int step = whole ? months : 1;
                     const int m = p0.GetMonth() - 1 + step;
-                    EXPECT_EQ(p1, CPlannerTime(p0.GetYear() + m / 12, m % 12 + 1, 1, 12, 0, 0));
+                    EXPECT_EQ(p1, CPlannerTime(p0.GetYear() + m / 12, m % 12 + 1, 1));
                 } else {
                     EXPECT_EQ(p1.DayNumber() - p0.DayNumber(), whole ? CPlannerPage::WeeksFor(months) * 7 : 7);
                 }
@@ -495,11 +497,35 @@ TEST(PageDraw, FullPageInDrawOrder)
     EXPECT_EQ(between("6 corners", "6 day labels", "Pie"), 4);
     EXPECT_EQ(between("6 corners", "6 day labels", "Arc"), 4);
     EXPECT_EQ(between("7 elapsed line", "8 lines", "Polyline"), 1);
-    EXPECT_EQ(between("11 hatch", "12 today", "LineTo"), 163);  // 1 January to 11 June 2024
+    // Hatching: lines at 45 degrees, towards larger x and y, in elapsed cells only.
+    {
+        auto a = std::find(rec.Calls().begin(), rec.Calls().end(), "# 11 hatch");
+        auto b = std::find(rec.Calls().begin(), rec.Calls().end(), "# 12 today");
+        ASSERT_LT(a, b);
+        int lines = 0, x0 = 0, y0 = 0;
+        const CPageRect today = w.page.GetDay(CPlannerTime(2024, 6, 12))->GetRect(false).Normalized();
+        for (auto it = a + 1; it != b; ++it) {
+            int x = 0, y = 0;
+            if (std::sscanf(it->c_str(), "MoveTo %d %d", &x, &y) == 2) {
+                x0 = x;
+                y0 = y;
+            } else if (std::sscanf(it->c_str(), "LineTo %d %d", &x, &y) == 2) {
+                ++lines;
+                EXPECT_EQ(x - x0, y - y0) << *it;
+                EXPECT_GT(x, x0);
+                EXPECT_FALSE(today.Contains(x0, y0) && today.Contains(x - 1, y - 1));
+            }
+        }
+        EXPECT_GT(lines, 163);  // 1 January to 11 June 2024, several lines a cell
+    }
     EXPECT_EQ(rec.Calls().back().rfind("Ellipse ", 0), 0u);
     EXPECT_NE(rec.Calls().back().find("#C80000"), std::string::npos);
     const CPageRect todayCell = w.page.GetDay(CPlannerTime(2024, 6, 12))->GetRect(false).Normalized();
-    EXPECT_EQ(w.page.GetTodayEllipse().left, todayCell.left);
+    // The ring is round the day number in the cell's upper left corner.
+    const CPageRect ring = w.page.GetTodayEllipse().Normalized();
+    EXPECT_LT(ring.left, todayCell.left);
+    EXPECT_GT(ring.bottom, todayCell.bottom);
+    EXPECT_EQ(ring.Width(), ring.Height());
 
     // Without shading the elapsed line and the hatching are left out.
     w.view->m_bShadeElapsed = 0;

@@ -1,0 +1,508 @@
+// Putting the events on the page: which events the view shows, collecting
+// their occurrences into labels, hidden-events holders and bars, flowing the
+// labels of a cell, and moving overlapping bars apart.
+
+#include "page/DayAppointmentBase.h"
+#include "page/PlannerDay.h"
+#include "page/PlannerPage.h"
+
+#include "foundation/Assert.h"
+#include "foundation/Watch.h"
+#include "planner/PlannerData.h"
+#include "planner/PlannerProfile.h"
+#include "planner/PlannerProperties.h"
+#include "planner/PlannerSet.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+class CTimedStep
+{
+public:
+    explicit CTimedStep(const char* name) : m_name(name) { CWatchList::Instance().Start(m_name); }
+    ~CTimedStep() { CWatchList::Instance().Stop(m_name, true); }
+    CTimedStep(const CTimedStep&) = delete;
+    CTimedStep& operator=(const CTimedStep&) = delete;
+
+private:
+    const char* m_name;
+};
+
+// A non-empty common area (edges touching do not count).
+bool Intersects(const CPageRect& a, const CPageRect& b)
+{
+    return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
+bool IsStacked(const CDayAppointmentBase* b) { return b->GetBlockSize() != CDayAppointmentBase::BLOCK_DAY_WIDTH; }
+
+} // namespace
+
+// --- theme helpers
+
+const CThemeFont& CPlannerPage::ShadeStyle(int textType) const
+{
+    if (m_pProperties)
+        if (const CPlannerTheme* shade = m_pProperties->FindThemeForView("_Shade"))
+            return *shade->GetItem(textType);
+    return Style(textType);
+}
+
+bool CPlannerPage::IsGreyShading() const { return m_pView && m_pView->m_bShadeElapsed && m_pView->m_bGreyShade; }
+
+// --- categories
+
+CPlannerPage::CCategoryFacts CPlannerPage::Facts(const std::string& name) const
+{
+    if (m_bBuilding) {
+        auto it = m_CategoryFacts.find(name);
+        if (it != m_CategoryFacts.end())
+            return it->second;
+    }
+    CCategoryFacts f;
+    if (m_pLayerSet) {
+        f.visible = m_pLayerSet->IsVisible(name);
+        f.inLayerMaster = m_pLayerSet->FindMaster(name);
+    }
+    if (m_pProperties) {
+        const int i = m_pProperties->FindMasterCategory(name);
+        f.inPlanner = i >= 0 ? m_pProperties->m_MasterCategories.GetAt(i) : nullptr;
+    }
+    if (m_bBuilding)
+        m_CategoryFacts.emplace(name, f);
+    return f;
+}
+
+bool CPlannerPage::AnyCategoryVisible(const std::vector<std::string>& names) const
+{
+    if (!m_pLayerSet || m_pLayerSet->m_bShowAll)
+        return true;
+    if (names.empty())
+        return Facts(kNoCategoryName).visible;
+    for (const std::string& n : names)
+        if (Facts(n).visible)
+            return true;
+    return false;
+}
+
+bool CPlannerPage::AnyCategoryKnown(const std::vector<std::string>& names) const
+{
+    if (!m_pLayerSet)
+        return false;
+    if (names.empty())
+        return true;
+    for (const std::string& n : names)
+        if (Facts(n).inLayerMaster)
+            return true;
+    return false;
+}
+
+const CCategory* CPlannerPage::StyleCategory(const std::vector<std::string>& names) const
+{
+    if (names.empty())
+        return nullptr;
+    if (m_pLayerSet)
+        for (const std::string& n : names) {
+            const CCategoryFacts f = Facts(n);
+            if (f.visible && f.inLayerMaster)
+                return f.inLayerMaster;
+        }
+    return Facts(names.front()).inPlanner;
+}
+
+std::string CPlannerPage::CategoryIcon(const std::vector<std::string>& names) const
+{
+    for (const std::string& n : names) {
+        const CCategoryFacts f = Facts(n);
+        if (m_pLayerSet && !f.visible)
+            continue;
+        if (f.inPlanner)
+            return f.inPlanner->m_sIconFile;
+    }
+    return std::string();
+}
+
+// --- visibility
+
+bool CPlannerPage::IsEventVisible(const CPlannerAppointment& e) const
+{
+    const std::vector<std::string>& cats = e.m_CategoryList;
+    const CPlannerSet* v = m_pView;
+    bool visible;
+    if (v && v->m_bNoCategoriesFilter)
+        visible = cats.empty();
+    else if (v && !v->m_sQuickViewCategory.empty())
+        visible = e.FindCategory(v->m_sQuickViewCategory) >= 0;
+    else
+        visible = AnyCategoryVisible(cats);
+    if (v && v->m_bHiddenFilter)
+        visible = !visible && !cats.empty() && !AnyCategoryKnown(cats);
+    if (v && v->m_bRecurringFilter)
+        visible = visible && e.m_IsRecurring;
+    if (v && v->m_bRemindersFilter)
+        visible = visible && e.m_ReminderSet;
+    return visible;
+}
+
+// --- collecting
+
+void CPlannerPage::CalcList()
+{
+    m_bEventsPlaced = false;
+    if (!m_pData)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_pData->GetLock());
+    m_bEventsPlaced = true;
+    if (!m_FirstDay.IsValid() || !m_PageEnd.IsValid())
+        return;
+    m_FirstDay = CPlannerTime::FromDayNumber(m_FirstDay.DayNumber());
+    const CPlannerTime rangeEnd = CPlannerTime::FromDayNumber(m_PageEnd.DayNumber());
+    CAppointmentIterator iter(m_FirstDay, rangeEnd);
+    // One holder per date; a map finds it where a search of the list would.
+    std::unordered_map<long, CDayAppointment*> holders;
+    const int count = m_pData->EventCount();
+    for (int i = 0; i < count; ++i) {
+        CPlannerAppointment* e = m_pData->GetEvent(i);
+        if (!e || e->IsDeleted() || !IsEventVisible(*e))
+            continue;
+        const bool block = e->IsBlock();
+        iter.SetRange(m_FirstDay, rangeEnd);
+        CPlannerTime start, end;
+        for (bool more = e->FirstOccurrence(iter, start, end); more; more = e->NextOccurrence(iter, start, end)) {
+            if (block) {
+                auto* b = new CDayAppointmentBase(this, e, start, end, CDayAppointmentBase::MODE_BLOCK);
+                // A bar with no segment on the page has no place on it.
+                if (b->SegmentCount() == 0)
+                    delete b;
+                else
+                    m_Blocks.Add(b);
+                continue;
+            }
+            // An occurrence whose date has no cell here (one ending at the
+            // page's first instant) gets no holder.
+            if (!CellOf(start))
+                continue;
+            const long day = start.DayNumber();
+            CDayAppointment*& holder = holders[day];
+            if (!holder) {
+                holder = new CDayAppointment(this, CPlannerTime::FromDayNumber(day), GetDayRect(start));
+                m_DayEvents.Add(holder);
+            }
+            holder->m_Appointments.push_back(e);
+        }
+    }
+    {
+        CTimedStep t(kTimeCalcList);
+        for (CPlannerObject* o : m_DayEvents)
+            static_cast<CDayAppointment*>(o)->LayoutDay();
+    }
+    StackBlocks(m_Blocks);
+}
+
+// --- labels in a cell
+
+void CDayAppointment::LayoutDay()
+{
+    // Whatever happens below, no marker unless events were left out.
+    m_rect = CPageRect();
+    m_bHiddenEvents = false;
+    m_sHidden.clear();
+    m_iObjectType = PLANNER_OBJECT_DAY;
+    if (!m_pPage || !m_pPage->GetDC())
+        return;
+    CPlannerPage& page = *m_pPage;
+    CPlannerDC& dc = *page.GetDC();
+    if (page.IsDayHidden(m_Date.GetDayOfWeek() - 1))
+        return;
+    CPlannerAppointment::SortEvents(m_Appointments, true, 0);
+    CDayObject* cell = page.CellOf(m_Date);
+    if (!cell)
+        return;
+    static const CPlannerLayout fallback;
+    const CPlannerLayout& L = page.GetLayout() ? *page.GetLayout() : fallback;
+    const CPageRect C = cell->GetRect(false).Normalized();
+    const bool rotated = page.IsTextRotated();
+    const bool newLine = L.m_bForceNewLine != 0;
+    const CPageSize dayNo = page.MeasureText(dc, TEXT_TYPE_DATE, "00" + L.m_sDayNoSuffix, 1.0, 1.0);
+    const int dw = dayNo.cx, reserve = L.m_bWordWrap ? dayNo.cy / 2 : dayNo.cy;
+    int along = 0, across = 0, thickness = 0;
+    std::string hidden;
+    for (CPlannerAppointment* e : m_Appointments) {
+        cell->m_Events.push_back(e);
+        const CPlannerTime start = CPlannerTime::Combine(m_Date, e->GetStartTime());
+        const CPlannerTime end = CPlannerTime::Combine(m_Date, e->GetOccurrenceEnd());
+        auto* label = new CDayAppointmentBase(m_pPage, e, start, end, CDayAppointmentBase::MODE_LABEL);
+        label->Recalc();
+        label->SetupIcon(dc);
+        // Any public holiday among the cell's events makes it one.
+        if (e->IsPublicHoliday())
+            cell->m_bPublicHoliday = true;
+        CDCFont font;
+        page.SelectStyleFont(dc, label->EventTextType(), font, false, 1.0);
+        int W, sw, sh;
+        {
+            CScopedFont sf(dc, font);
+            W = dc.GetTextExtent("W").cx;
+            const CPageSize blank = dc.GetTextExtent(" ");
+            sw = blank.cx;
+            sh = blank.cy;
+        }
+        // A style of size 0 measures nothing; a line then takes one label.
+        const int w = std::max(W, 1);
+        if ((along == 0 && across == 0) || newLine) {
+            if (L.m_bIsBlankLine) {
+                if (across == 0)
+                    across = rotated ? sh : -sh;
+            } else {
+                along = rotated ? 0 : dw;
+            }
+        }
+        bool full = false;
+        int labelThickness;
+        if (rotated) {
+            const CPageRect r = label->PlaceLabel(dc, CPageRect(C.left + across, C.top + along, C.right, C.bottom - reserve));
+            if (!newLine) {
+                full = (C.bottom - r.bottom) / w < 2;
+                if (!full)
+                    along = r.bottom + sw - C.top;
+            }
+            labelThickness = std::abs(r.Width());
+        } else {
+            const CPageRect r = label->PlaceLabel(dc, CPageRect(C.left + along, C.top, C.right, C.bottom + across));
+            if (!newLine) {
+                full = (C.right - r.right) / w < 2;
+                if (!full)
+                    along = sw + r.right - C.left;
+            }
+            labelThickness = std::abs(r.Height());
+        }
+        thickness = std::max(thickness, labelThickness);
+        if (newLine || full) {
+            const int step = static_cast<int>(sh * 0.1) + thickness;
+            across += rotated ? step : -step;
+            thickness = 0;
+            along = 0;
+        }
+        const CPageRect n = label->GetRect(false).Normalized();
+        const bool out = n.left < C.left || n.right > C.right || n.top < C.top || n.bottom > C.bottom;
+        if (out && L.m_bClipRow) {
+            delete label;
+            if (!hidden.empty())
+                hidden += "\n";
+            hidden += e->m_Subject;
+        } else {
+            page.m_Labels.Add(label);
+        }
+    }
+    if (hidden.empty())
+        return;
+    m_bHiddenEvents = true;
+    m_iObjectType = PLANNER_OBJECT_HIDDEN_EVENTS;
+    m_sHidden = hidden;
+    m_sName = "Hidden Events:\n" + hidden;
+    const int w = page.MeasureText(dc, TEXT_TYPE_DATE, " 30 ", 1.0, 1.0).cx;
+    const CPageRect& R = m_rcSlot;
+    m_rect = CPageRect(R.right, R.bottom + w, R.right - w, R.bottom);
+}
+
+// --- stacking bars
+
+void CPlannerPage::SortBlocks(CTypedPtrArray<CPlannerObject>& blocks)
+{
+    const int n = blocks.GetSize();
+    auto event = [&](int i) { return static_cast<CPlannerObject*>(blocks.GetAt(i))->GetAppointment(true); };
+    for (int gap = (n + 1) / 2; gap > 0; gap /= 2)
+        for (int j = gap; j < n; ++j)
+            for (int i = j - gap; i >= 0; i -= gap) {
+                const CPlannerAppointment *a = event(i), *b = event(i + gap);
+                if (!a || !b || CPlannerAppointment::CompareForCell(a, b) != -1)
+                    break;
+                CPlannerObject* t = blocks.GetAt(i);
+                blocks.SetAt(i, blocks.GetAt(i + gap));
+                blocks.SetAt(i + gap, t);
+            }
+}
+
+namespace {
+// How far and which way a bar moves off one it overlaps.
+CPagePoint StackStep(const CPlannerPage& page, const CDayAppointmentBase& under)
+{
+    const CPageRect r = under.Segment(0)->GetRect(false);
+    const bool columns = page.IsMonthsAsColumns();
+    const int d = std::abs(columns ? r.Width() : r.Height()) + under.Segment(0)->GetGap();
+    if (columns)
+        return {-d, 0};
+    return {0, page.IsPlannerView() ? -d : d};
+}
+
+void TakeOffsets(CTypedPtrArray<CPlannerObject>& blocks)
+{
+    for (CPlannerObject* o : blocks)
+        o->SetRect(o->GetRect(true));
+}
+} // namespace
+
+void CPlannerPage::StackBlocksAllPairs(CTypedPtrArray<CPlannerObject>& blocks)
+{
+    SortBlocks(blocks);
+    const int n = blocks.GetSize();
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < n; ++i) {
+            auto* bi = static_cast<CDayAppointmentBase*>(blocks.GetAt(i));
+            if (!IsStacked(bi))
+                continue;
+            for (int j = i + 1; j < n; ++j) {
+                auto* bj = static_cast<CDayAppointmentBase*>(blocks.GetAt(j));
+                if (!IsStacked(bj) || bi == bj)
+                    continue;
+                bool hit = false;
+                for (int a = 0; a < bi->SegmentCount() && !hit; ++a)
+                    for (int b = 0; b < bj->SegmentCount() && !hit; ++b)
+                        hit = Intersects(bi->Segment(a)->GetNormalRect(true), bj->Segment(b)->GetNormalRect(true));
+                if (!hit)
+                    continue;
+                if (bi->SegmentCount() == 0) {
+                    TV_ASSERT(bi->SegmentCount() > 0);  // pRect1
+                    continue;
+                }
+                const CPagePoint step = StackStep(*this, *bi);
+                for (int b = 0; b < bj->SegmentCount(); ++b)
+                    bj->Segment(b)->Shift(step.x, step.y);
+            }
+        }
+    TakeOffsets(blocks);
+}
+
+// The same result without comparing every pair. In a pass, bar i moves only
+// while an earlier bar is being compared, so when its own turn comes its
+// place is final for the pass. Bar j therefore meets the earlier bars in
+// order, each where it finally lies: j moves off the first earlier bar it
+// overlaps, then off the first one after that which it overlaps where it is
+// now, and so on. Placed bars are kept in a grid of buckets (along the rows
+// eight day slots wide, across them one bar thick, counted from the edge bars
+// move away from), each bucket in the order of the bars, so that "the first
+// later bar here that overlaps" is a short search.
+void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
+{
+    SortBlocks(blocks);
+    const int n = blocks.GetSize();
+    const bool columns = IsMonthsAsColumns();
+    const CPageRect g = m_r.grid.Normalized();
+    // Along and across a row, in page units; across as the distance moved.
+    // Moves: columns to smaller x, planner rows to smaller y, calendar rows to larger y.
+    struct Span
+    {
+        int a0, a1, u0, u1;  // [a0, a1) along, [u0, u1) across, before any move
+    };
+    auto toSpan = [&](const CPageRect& r) -> Span {
+        if (columns)
+            return {r.top, r.bottom, g.right - r.right, g.right - r.left};
+        if (IsPlannerView())
+            return {r.left, r.right, g.top - r.bottom, g.top - r.top};
+        return {r.left, r.right, r.top - g.bottom, r.bottom - g.bottom};
+    };
+    struct Bar
+    {
+        std::vector<Span> spans;
+        int step = 0;   // how far a bar that overlaps this one moves
+        int moved = 0;  // how far this bar has moved
+        bool stacked = false;
+    };
+    std::vector<Bar> bars(static_cast<size_t>(n));
+    int thickest = 1;
+    for (int k = 0; k < n; ++k) {
+        Bar& bar = bars[static_cast<size_t>(k)];
+        auto* object = static_cast<CDayAppointmentBase*>(blocks.GetAt(k));
+        bar.stacked = IsStacked(object) && object->SegmentCount() > 0;
+        if (!bar.stacked)
+            continue;
+        for (int s = 0; s < object->SegmentCount(); ++s) {
+            const Span sp = toSpan(object->Segment(s)->GetNormalRect(true));
+            bar.spans.push_back(sp);
+            thickest = std::max(thickest, sp.u1 - sp.u0);
+        }
+        const CPagePoint step = StackStep(*this, *object);
+        bar.step = std::abs(step.x) + std::abs(step.y);
+    }
+    const int alongSize = std::max(1, static_cast<int>(8 * std::abs(columns ? m_fCellHeight : m_fCellWidth)));
+    const int alongOrigin = columns ? g.top : g.left;
+    const int nAlong = std::max(1, (columns ? g.Height() : g.Width()) / alongSize + 1);
+    const int acrossSize = thickest;
+    // A placed bar's span where it lies: final for the pass, so kept whole here.
+    struct Entry
+    {
+        int bar, a0, a1, v0, v1;
+    };
+    std::vector<std::vector<std::vector<Entry>>> grid(static_cast<size_t>(nAlong));
+    // Clamping keeps every span in the grid and never separates two that overlap.
+    auto alongBucket = [&](int a) { return std::clamp((a - alongOrigin) / alongSize, 0, nAlong - 1); };
+    auto acrossBucket = [&](int u) { return std::max(0, u) / acrossSize; };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto& column : grid)
+            for (auto& bucket : column)
+                bucket.clear();
+        for (int j = 0; j < n; ++j) {
+            Bar& bj = bars[static_cast<size_t>(j)];
+            if (!bj.stacked)
+                continue;
+            for (int cursor = 0;;) {
+                int first = j;  // the first bar from cursor on that j overlaps now
+                for (const Span& sj : bj.spans) {
+                    if (sj.a0 >= sj.a1 || sj.u0 >= sj.u1)
+                        continue;
+                    const int v0 = sj.u0 + bj.moved, v1 = sj.u1 + bj.moved;
+                    const int x0 = alongBucket(sj.a0), x1 = alongBucket(sj.a1 - 1);
+                    const int y0 = acrossBucket(v0), y1 = acrossBucket(v1 - 1);
+                    for (int x = x0; x <= x1; ++x) {
+                        const auto& column = grid[static_cast<size_t>(x)];
+                        for (int y = y0; y <= y1 && static_cast<size_t>(y) < column.size(); ++y) {
+                            const std::vector<Entry>& b = column[static_cast<size_t>(y)];
+                            auto it = std::lower_bound(b.begin(), b.end(), cursor,
+                                                       [](const Entry& e, int v) { return e.bar < v; });
+                            for (; it != b.end() && it->bar < first; ++it)
+                                if (std::max(it->a0, sj.a0) < std::min(it->a1, sj.a1) &&
+                                    std::max(it->v0, v0) < std::min(it->v1, v1)) {
+                                    first = it->bar;
+                                    break;
+                                }
+                        }
+                    }
+                }
+                if (first == j)
+                    break;
+                bj.moved += bars[static_cast<size_t>(first)].step;
+                cursor = first + 1;
+            }
+            // Placed for this pass: enter it where it lies.
+            for (const Span& sp : bj.spans) {
+                if (sp.a0 >= sp.a1 || sp.u0 >= sp.u1)
+                    continue;
+                const Entry entry {j, sp.a0, sp.a1, sp.u0 + bj.moved, sp.u1 + bj.moved};
+                const int x0 = alongBucket(sp.a0), x1 = alongBucket(sp.a1 - 1);
+                const int y0 = acrossBucket(entry.v0), y1 = acrossBucket(entry.v1 - 1);
+                for (int x = x0; x <= x1; ++x) {
+                    auto& column = grid[static_cast<size_t>(x)];
+                    if (column.size() <= static_cast<size_t>(y1))
+                        column.resize(static_cast<size_t>(y1) + 1);
+                    for (int y = y0; y <= y1; ++y)
+                        column[static_cast<size_t>(y)].push_back(entry);
+                }
+            }
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        const Bar& bar = bars[static_cast<size_t>(k)];
+        if (bar.moved == 0)
+            continue;
+        const int d = bar.moved;
+        const CPagePoint m = columns ? CPagePoint {-d, 0} : CPagePoint {0, IsPlannerView() ? -d : d};
+        auto* object = static_cast<CDayAppointmentBase*>(blocks.GetAt(k));
+        for (int s = 0; s < object->SegmentCount(); ++s)
+            object->Segment(s)->Shift(m.x, m.y);
+    }
+    TakeOffsets(blocks);
+}
