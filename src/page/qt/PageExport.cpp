@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -113,10 +114,31 @@ bool RenderSvg(CPrinterDetails& printer, int dpi, const std::string& title, cons
     return true;
 }
 
+namespace {
+QtMessageHandler g_previousHandler = nullptr;
+
+// Qt's note that it made up a runtime folder is no news to a program that
+// never shows a window; everything else Qt says is passed on.
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+} // namespace
+
 CHeadlessGui::CHeadlessGui()
 {
     if (QCoreApplication::instance())
         return;
+    static bool installed = false;
+    if (!installed) {
+        g_previousHandler = qInstallMessageHandler(QuietHandler);
+        installed = true;
+    }
     // Drawing needs fonts, not a screen.
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);

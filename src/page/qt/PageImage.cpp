@@ -416,13 +416,12 @@ std::unique_ptr<CPageImage> Decode(const QByteArray& bytes, const std::string& e
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    // PNM files of every kind share one reader, whatever their letters say.
-    const bool pnm = std::string(r->qtFormat) == "ppm" || std::string(r->qtFormat) == "pgm" || std::string(r->qtFormat) == "pbm";
-    QImageReader reader(&buffer, pnm ? QByteArray() : QByteArray(r->qtFormat));
-    reader.setAutoDetectImageFormat(pnm);
-    reader.setDecideFormatFromContent(pnm);
+    // Qt's PNM reader takes every kind (P1 to P6), whichever of the letters
+    // the extension says.
+    QImageReader reader(&buffer, QByteArray(r->qtFormat));
+    reader.setAutoDetectImageFormat(false);
     QImage img = reader.read();
-    if (img.isNull() || (pnm && reader.format() != "ppm" && reader.format() != "pgm" && reader.format() != "pbm")) {
+    if (img.isNull()) {
         error = "not a readable " + FormatName(extension) + " picture" +
                 (reader.errorString().isEmpty() ? std::string() : " (" + reader.errorString().toStdString() + ")");
         return nullptr;
