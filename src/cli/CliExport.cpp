@@ -3,7 +3,6 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliSupport.h"
-#include "foundation/XRegKey.h"
 #include "page/PlannerPage.h"
 #include "page/qt/PageExport.h"
 #include "page/qt/PageImage.h"
@@ -21,19 +20,6 @@ namespace {
 
 constexpr int kDefaultDpi = 150;
 constexpr int kMaxDpi = 600;
-
-// The PDF printer the settings name; "easyPDF Printer 4" when none is set.
-std::string PdfPrinterSetting()
-{
-    std::string name = "easyPDF Printer 4";
-    CXRegKey key;
-    if (key.OpenPath("\\CurrentUser\\Software\\Brevant\\Tavora 2.x\\", XRegRoot::CurrentUser, XRegAccess::Read)) {
-        std::string stored;
-        if (key.ReadString("PdfPrinter", stored) && !stored.empty())
-            name = stored;
-    }
-    return name;
-}
 
 bool PathExists(const std::string& path)
 {
@@ -134,9 +120,8 @@ int CmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     std::string error;
     const std::string title = view->m_sName;
     if (kind == Kind::Pdf) {
-        // Written by Qt's own PDF writer on A4: a file was asked for, and a
-        // print queue of the PdfPrinter name would print elsewhere.
-        (void)PdfPrinterSetting;
+        // Always Qt's own PDF writer: a file was asked for, and a PDF print
+        // queue (the window's Save as PDF) puts its files where it likes.
         if (!pageexport::RenderPdf(landscape, title, draw, bytes, error))
             throw UserError("'" + outPath + "': " + error);
     } else {

@@ -243,11 +243,14 @@ TEST_F(Export, PngShowsTheThemesFillsAtTheCellsOfThePageAndTodaysEllipse)
     }
 }
 
+// Every picture extension goes the same way through export: the page drawn,
+// encoded by extension, written. The encoders of all of them are checked on
+// one exported page here; whole exports cover one of each family of writer.
 TEST_F(Export, EveryPictureFormatReadsBackAtThePagesSizeOrIsRefusedWithoutAFile)
 {
     const int dpi = 40;
     const int w = static_cast<int>(std::lround(1606 * 10.0 * dpi / 1440)), h = static_cast<int>(std::lround(1151 * 10.0 * dpi / 1440));
-    for (const char* ext : {"png", "jpg", "jpeg", "bmp", "tif", "tiff", "ppm", "pgm", "pbm", "pnm", "wbmp", "jp2", "j2k", "j2c"}) {
+    for (const char* ext : {"png", "tif", "pnm", "j2k"}) {
         SCOPED_TRACE(ext);
         const fs::path out = dir / "out" / (std::string("page.") + ext);
         CliResult r = Run({"export", family.string(), out.string(), "--dpi", std::to_string(dpi), "--today", "2027-01-13"});
@@ -261,23 +264,39 @@ TEST_F(Export, EveryPictureFormatReadsBackAtThePagesSizeOrIsRefusedWithoutAFile)
             EXPECT_EQ(ReadFile(out).substr(0, 2), "P6");  // PNM as colour PPM
         }
     }
+    std::string error;
+    auto page = pageimage::Load((dir / "out" / "page.png").string(), error);
+    ASSERT_TRUE(page) << error;
+    for (const char* ext : {"png", "jpg", "jpeg", "bmp", "tif", "tiff", "ppm", "pgm", "pbm", "pnm", "wbmp", "jp2", "j2k", "j2c"}) {
+        SCOPED_TRACE(ext);
+        QByteArray bytes;
+        ASSERT_TRUE(pageimage::Encode(page->Image(), ext, bytes, error)) << error;
+        auto back = pageimage::Decode(bytes, ext, error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(back->Width(), w);
+        EXPECT_EQ(back->Height(), h);
+    }
+
     const auto before = Names(dir / "out");
-    for (const char* ext : {"gif", "tga", "pcx", "mng", "wmf", "jbg", "pgx", "ras", "xyz"}) {
+    for (const char* ext : {"gif", "pcx", "xyz"}) {
         SCOPED_TRACE(ext);
         const fs::path out = dir / "out" / (std::string("page.") + ext);
         CliResult r = Run({"export", family.string(), out.string(), "--dpi", std::to_string(dpi)});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(Lines(r.err), 1) << r.err;
-        std::string upper = ext;
-        for (char& c : upper)
-            c = static_cast<char>(std::toupper(c));
-        if (std::string(ext) != "xyz" && std::string(ext) != "jbg" && std::string(ext) != "ras") {
-            EXPECT_NE(r.err.find(upper), std::string::npos) << r.err;
-        }
         EXPECT_NE(r.err.find(out.string()), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(out));
     }
     EXPECT_EQ(Names(dir / "out"), before);
+    for (const char* ext : {"gif", "tga", "pcx", "mng", "wmf", "jbg", "pgx", "ras", "xyz"}) {
+        SCOPED_TRACE(ext);
+        QByteArray bytes;
+        EXPECT_FALSE(pageimage::Encode(page->Image(), ext, bytes, error));
+        EXPECT_TRUE(bytes.isEmpty());
+        const bool named = error.find(pageimage::FormatName(ext)) != std::string::npos ||
+                           error.find("'." + std::string(ext) + "'") != std::string::npos;
+        EXPECT_TRUE(named) << error;
+    }
 }
 
 TEST_F(Export, JpegTwoThousandRoundTripsThroughOpenJpegExactly)

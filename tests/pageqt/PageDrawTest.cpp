@@ -23,8 +23,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// One variable table for every planner: the category readers keep a hook
+// to the last table a planner was given.
+CXSysVar& Vars()
+{
+    static CXSysVar vars;
+    vars.Set("IconDir", std::string(TAVORA_SOURCE_DIR) + "/data/Icons/");
+    vars.Set("DataDir", std::string(TAVORA_SOURCE_DIR) + "/data/Examples/");
+    return vars;
+}
+
 struct Planner {
-    CXSysVar vars;
+    CXSysVar& vars = Vars();
     CPlannerProperties props;
     CPlannerData data;
     Planner()
@@ -32,8 +42,6 @@ struct Planner {
         props.SetSysVar(&vars);
         props.SetPlannerData(&data);
         data.SetOwner(&props);
-        vars.Set("IconDir", std::string(TAVORA_SOURCE_DIR) + "/data/Icons/");
-        vars.Set("DataDir", std::string(TAVORA_SOURCE_DIR) + "/data/Examples/");
     }
 };
 
@@ -252,6 +260,21 @@ TEST(PdfPage, IsLaidOutOnA4InsideTheDefaultMargins)
         EXPECT_LT(area.right, paper.right);
         EXPECT_GT(area.bottom, paper.bottom);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PdfPrinter, AMissingPrintQueueIsAFailureThatNamesIt)
+{
+    bool drawn = false;
+    std::string error;
+    EXPECT_FALSE(pageexport::PrintToPrinter("No Such PDF Printer 4", true, "Year",
+                                            [&](CPlannerDC&, const CPageRect&, const CPageRect&, int) { drawn = true; }, error));
+    EXPECT_FALSE(drawn);
+    EXPECT_NE(error.find("No Such PDF Printer 4"), std::string::npos) << error;
+    EXPECT_FALSE(CPrinterDetails::PrinterExists("No Such PDF Printer 4"));
 }
 
 } // namespace

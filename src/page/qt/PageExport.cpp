@@ -8,8 +8,11 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QSvgGenerator>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -33,6 +36,9 @@ void PdfRects(bool landscape, CPageRect& paper, CPageRect& printArea)
 
 bool RenderPdf(bool landscape, const std::string& title, const DrawHere& draw, QByteArray& out, std::string& error)
 {
+    // QBuffer grows its array by each write's size only; room up front
+    // saves copying the document over and over.
+    out.reserve(4 << 20);
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
@@ -52,6 +58,44 @@ bool RenderPdf(bool landscape, const std::string& title, const DrawHere& draw, Q
     draw(dc, paper, printArea, 1);
     if (!painter.end()) {
         error = "the PDF writer failed";
+        return false;
+    }
+    return true;
+}
+
+bool PrintToPrinter(const std::string& printerName, bool landscape, const std::string& title, const DrawHere& draw,
+                    std::string& error)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(printerName));
+    if (info.isNull()) {
+        error = "no printer named '" + printerName + "' is installed";
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setResolution(kPdfDpi);
+    printer.setFullPage(true);
+    printer.setDocName(QString::fromStdString(title));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (info.supportedDuplexModes().contains(QPrinter::DuplexShortSide))
+        printer.setDuplex(QPrinter::DuplexShortSide);
+    // The queue's printable area on the A4 sheet, in twips.
+    const QPageLayout layout = printer.pageLayout();
+    const QRectF full = layout.fullRect(QPageLayout::Point), paint = layout.paintRect(QPageLayout::Point);
+    auto tw = [](double points) { return static_cast<int>(std::lround(points * 20)); };
+    const int ox = tw(paint.left() - full.left()), oy = tw(paint.top() - full.top());
+    const CPageRect paper(-ox, oy, -ox + tw(full.width()), oy - tw(full.height()));
+    const CPageRect printArea(0, 0, tw(paint.width()), -tw(paint.height()));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        error = "printer '" + printerName + "' did not accept the job";
+        return false;
+    }
+    const double dpi = printer.resolution();
+    CQtPlannerDC dc(painter, CPagePoint {paper.left, paper.top}, 1, dpi, dpi, true);
+    draw(dc, paper, printArea, 1);
+    if (!painter.end()) {
+        error = "printing on '" + printerName + "' failed";
         return false;
     }
     return true;
@@ -94,6 +138,7 @@ bool RenderSvg(CPrinterDetails& printer, int dpi, const std::string& title, cons
     CPageRect paper, printArea;
     printer.GetDrawRects(paper, printArea);
     const QSize size = PictureSize(printer, dpi);
+    out.reserve(4 << 20);
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator svg;

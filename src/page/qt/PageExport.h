@@ -33,6 +33,14 @@ void PdfRects(bool landscape, CPageRect& paper, CPageRect& printArea);
 // Renders one PDF page. False (and the reason) when Qt's writer fails.
 bool RenderPdf(bool landscape, const std::string& title, const DrawHere& draw, QByteArray& out, std::string& error);
 
+// Prints one page on a printer of that name (Save as PDF through a PDF print
+// queue named by the PdfPrinter setting): A4 at 600 dpi in the orientation
+// given, short-edge duplex where the queue offers it, laid out in the
+// queue's own printable area. False and the reason when no such printer is
+// installed or the job fails.
+bool PrintToPrinter(const std::string& printerName, bool landscape, const std::string& title, const DrawHere& draw,
+                    std::string& error);
+
 // The picture of the printable area at D = 10 and dpi dots per inch, on
 // white paper.
 QImage RenderPicture(CPrinterDetails& printer, int dpi, const DrawHere& draw);

@@ -482,6 +482,8 @@ bool Encode(const QImage& image, const std::string& extension, QByteArray& out, 
         error = "the " + FormatName(extension) + " writer is not installed (the Qt image format plugins)";
         return false;
     }
+    // QBuffer grows by each write's size only.
+    out.reserve(std::max<qsizetype>(out.size(), image.sizeInBytes() / 2));
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, r->qtFormat);

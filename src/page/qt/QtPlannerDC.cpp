@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintDevice>
 #include <QPen>
 
 #include <cmath>
@@ -12,8 +13,11 @@ QColor PageColour(uint32_t colour) { return QColor(colour & 0xff, (colour >> 8) 
 uint32_t PageColourOf(const QColor& c) { return PageRGB(c.red(), c.green(), c.blue()); }
 
 CQtPlannerDC::CQtPlannerDC(QPainter& painter, CPagePoint origin, int divisor, double dpiX, double dpiY, bool printing)
-    : m_painter(painter), m_dpiY(dpiY), m_bPrinting(printing)
+    : m_painter(painter), m_bPrinting(printing)
 {
+    // Fonts are sized in the device's own points, so the text keeps its
+    // page size even on a device whose resolution differs from the mapping's.
+    m_dpiY = painter.device() && painter.device()->logicalDpiY() > 0 ? painter.device()->logicalDpiY() : dpiY;
     const int D = divisor > 0 ? divisor : 1;
     m_sx = D * dpiX / 1440.0;
     m_sy = D * dpiY / 1440.0;
@@ -37,7 +41,7 @@ QFont CQtPlannerDC::MakeFont(const CDCFont& f) const
     font.setItalic(f.italic);
     double px = std::abs(f.height) * m_sy;
     if (px <= 0)
-        px = 12 * m_dpiY / 72;  // a height of 0 asks for the face's usual size
+        px = 12 * m_sy * 1440 / 72 / 10;  // a height of 0 asks for the face's usual size (12 points at D = 10)
     // A point size keeps the fraction a pixel size would drop; it is turned
     // back into pixels at the device's own resolution.
     font.setPointSizeF(std::max(px * 72.0 / m_dpiY, 0.01));
