@@ -45,6 +45,7 @@ struct Canvas
     }
     const QImage& Done()
     {
+        dc->Flush();
         painter->end();
         return image;
     }
@@ -243,6 +244,33 @@ TEST(QtDC, ShapesLandWhereThePageSaysWithYUp)
     EXPECT_EQ(img.pixel(140, 60), qRgb(0, 0, 255));       // page (-60, 140): north-east of the pie's centre
     EXPECT_EQ(img.pixel(60, 60), qRgb(255, 255, 255));    // north-west
     EXPECT_EQ(img.pixel(140, 140), qRgb(255, 255, 255));  // south-east
+}
+
+TEST(QtDC, StripesOfOneColourMergeWithoutLosingAnyFill)
+{
+    // Stripes one page unit wide, as a gradient draws them: A A B A, a
+    // column of A below the first, then a line drawn over the last stripe
+    // must land on top of it.
+    Canvas c;
+    const uint32_t A = PageRGB(200, 0, 0), B = PageRGB(0, 0, 200);
+    const uint32_t colours[] = {A, A, B, A};
+    for (int i = 0; i < 4; ++i)
+        c.dc->FillSolidRect(CPageRect(i * 10, 0, i * 10 + 10, -10), colours[i]);
+    c.dc->FillSolidRect(CPageRect(30, -10, 40, -20), A);
+    {
+        CScopedPen pen(*c.dc, PEN_SOLID, PageRGB(0, 150, 0), 0);
+        c.dc->MoveTo(35, 5);
+        c.dc->LineTo(35, -25);
+    }
+    const QImage& img = c.Done();
+    const QRgb a = qRgb(200, 0, 0), b = qRgb(0, 0, 200);
+    EXPECT_EQ(img.pixel(205, 205), a);
+    EXPECT_EQ(img.pixel(215, 205), a);
+    EXPECT_EQ(img.pixel(225, 205), b);
+    EXPECT_EQ(img.pixel(232, 205), a);
+    EXPECT_EQ(img.pixel(232, 215), a);
+    EXPECT_EQ(img.pixel(235, 205), qRgb(0, 150, 0));
+    EXPECT_EQ(img.pixel(245, 205), qRgb(255, 255, 255));
 }
 
 TEST(QtDC, ScopedPensAndBrushesPutTheOldOnesBack)

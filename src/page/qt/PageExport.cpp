@@ -56,6 +56,7 @@ bool RenderPdf(bool landscape, const std::string& title, const DrawHere& draw, Q
     PdfRects(landscape, paper, printArea);
     CQtPlannerDC dc(painter, CPagePoint {paper.left, paper.top}, 1, kPdfDpi, kPdfDpi, true);
     draw(dc, paper, printArea, 1);
+    dc.Flush();
     if (!painter.end()) {
         error = "the PDF writer failed";
         return false;
@@ -94,6 +95,7 @@ bool PrintToPrinter(const std::string& printerName, bool landscape, const std::s
     const double dpi = printer.resolution();
     CQtPlannerDC dc(painter, CPagePoint {paper.left, paper.top}, 1, dpi, dpi, true);
     draw(dc, paper, printArea, 1);
+    dc.Flush();
     if (!painter.end()) {
         error = "printing on '" + printerName + "' failed";
         return false;
@@ -126,6 +128,7 @@ QImage RenderPicture(CPrinterDetails& printer, int dpi, const DrawHere& draw)
     QPainter painter(&image);
     CQtPlannerDC dc(painter, CPagePoint {0, 0}, 10, dpi, dpi);
     draw(dc, paper, printArea, 10);
+    dc.Flush();
     painter.end();
     return image;
 }
@@ -155,6 +158,7 @@ bool RenderSvg(CPrinterDetails& printer, int dpi, const std::string& title, cons
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     CQtPlannerDC dc(painter, CPagePoint {0, 0}, 10, dpi, dpi);
     draw(dc, paper, printArea, 10);
+    dc.Flush();
     painter.end();
     return true;
 }

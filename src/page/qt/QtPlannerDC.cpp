@@ -79,6 +79,7 @@ CPageSize CQtPlannerDC::GetTextExtent(const std::string& text)
 
 void CQtPlannerDC::TextOut(int x, int y, const std::string& text)
 {
+    Flush();
     if (text.empty())
         return;
     const FontEntry& f = CurrentFont();
@@ -92,7 +93,9 @@ void CQtPlannerDC::TextOut(int x, int y, const std::string& text)
         lx = -w / 2;
     else if (align & ALIGN_RIGHT)
         lx = -w;
-    const double top = (align & ALIGN_BOTTOM) ? -(ascent + descent) : 0;
+    // Bottom (8) puts the text's lowest point on the anchor; with the next
+    // bit as well (24) the baseline.
+    const double top = (align & 24) == 24 ? -ascent : (align & ALIGN_BOTTOM) ? -(ascent + descent) : 0;
 
     m_painter.save();
     m_painter.resetTransform();
@@ -145,11 +148,41 @@ QRectF Snapped(const QRectF& r)
 }
 } // namespace
 
+CQtPlannerDC::~CQtPlannerDC()
+{
+    if (m_painter.isActive())
+        Flush();
+}
+
+void CQtPlannerDC::Flush()
+{
+    if (!m_bPending)
+        return;
+    m_bPending = false;
+    m_painter.fillRect(m_pendingFill, PageColour(m_pendingColour));
+}
+
 void CQtPlannerDC::FillSolidRect(const CPageRect& rect, uint32_t colour)
 {
     if (rect.IsEmpty())
         return;
-    m_painter.fillRect(Snapped(MapRect(rect)), PageColour(colour));
+    const QRectF r = Snapped(MapRect(rect));
+    // A stripe narrower than half a device pixel covers no pixel.
+    if (r.isEmpty())
+        return;
+    if (m_bPending && colour == m_pendingColour) {
+        const QRectF& p = m_pendingFill;
+        const bool row = r.top() == p.top() && r.bottom() == p.bottom() && (r.left() == p.right() || r.right() == p.left());
+        const bool column = r.left() == p.left() && r.right() == p.right() && (r.top() == p.bottom() || r.bottom() == p.top());
+        if (row || column) {
+            m_pendingFill = p.united(r);
+            return;
+        }
+    }
+    Flush();
+    m_pendingFill = r;
+    m_pendingColour = colour;
+    m_bPending = true;
 }
 
 void CQtPlannerDC::OutlineRect(const CPageRect& rect)
@@ -163,6 +196,7 @@ void CQtPlannerDC::OutlineRect(const CPageRect& rect)
 
 void CQtPlannerDC::Rectangle(const CPageRect& rect)
 {
+    Flush();
     ApplyPen();
     ApplyBrush();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
@@ -174,6 +208,7 @@ void CQtPlannerDC::Rectangle(const CPageRect& rect)
 
 void CQtPlannerDC::RoundRect(const CPageRect& rect, int ellipseWidth, int ellipseHeight)
 {
+    Flush();
     ApplyPen();
     ApplyBrush();
     m_painter.setRenderHint(QPainter::Antialiasing, true);
@@ -182,6 +217,7 @@ void CQtPlannerDC::RoundRect(const CPageRect& rect, int ellipseWidth, int ellips
 
 void CQtPlannerDC::Ellipse(const CPageRect& rect)
 {
+    Flush();
     ApplyPen();
     ApplyBrush();
     m_painter.setRenderHint(QPainter::Antialiasing, true);
@@ -204,6 +240,7 @@ void CQtPlannerDC::ArcAngles(const CPageRect& box, CPagePoint start, CPagePoint 
 
 void CQtPlannerDC::Pie(const CPageRect& box, CPagePoint start, CPagePoint end)
 {
+    Flush();
     int a0 = 0, span = 0;
     ArcAngles(box, start, end, a0, span);
     ApplyPen();
@@ -214,6 +251,7 @@ void CQtPlannerDC::Pie(const CPageRect& box, CPagePoint start, CPagePoint end)
 
 void CQtPlannerDC::Arc(const CPageRect& box, CPagePoint start, CPagePoint end)
 {
+    Flush();
     int a0 = 0, span = 0;
     ArcAngles(box, start, end, a0, span);
     ApplyPen();
@@ -223,6 +261,7 @@ void CQtPlannerDC::Arc(const CPageRect& box, CPagePoint start, CPagePoint end)
 
 void CQtPlannerDC::Polygon(const std::vector<CPagePoint>& points)
 {
+    Flush();
     if (points.empty())
         return;
     QPolygonF poly;
@@ -236,6 +275,7 @@ void CQtPlannerDC::Polygon(const std::vector<CPagePoint>& points)
 
 void CQtPlannerDC::Polyline(const std::vector<CPagePoint>& points)
 {
+    Flush();
     if (points.size() < 2)
         return;
     QPolygonF poly;
@@ -250,6 +290,7 @@ void CQtPlannerDC::MoveTo(int x, int y) { m_current = CPagePoint {x, y}; }
 
 void CQtPlannerDC::LineTo(int x, int y)
 {
+    Flush();
     ApplyPen();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.drawLine(Map(m_current.x, m_current.y), Map(x, y));
@@ -258,6 +299,7 @@ void CQtPlannerDC::LineTo(int x, int y)
 
 void CQtPlannerDC::DrawImage(const CPageRect& rect, const IPageImage& image, bool transparent)
 {
+    Flush();
     const auto* qi = dynamic_cast<const CPageImage*>(&image);
     if (!qi || qi->Image().isNull() || rect.IsEmpty())
         return;

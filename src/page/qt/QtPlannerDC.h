@@ -55,6 +55,11 @@ public:
     void DrawImage(const CPageRect& rect, const IPageImage& image, bool transparent) override;
     bool IsPrinting() const override { return m_bPrinting; }
 
+    // Draws what is still held back (see FillSolidRect); call before the
+    // painter ends. The destructor does it too while the painter is active.
+    void Flush();
+    ~CQtPlannerDC() override;
+
 private:
     struct FontEntry {
         CDCFont key;
@@ -76,6 +81,11 @@ private:
     bool m_bPrinting;
     CPagePoint m_current;
     FontEntry m_font;
+    // Consecutive fills of one colour that join edge to edge (a gradient's
+    // stripes of the same shade) are drawn as one rectangle.
+    QRectF m_pendingFill;
+    uint32_t m_pendingColour = 0;
+    bool m_bPending = false;
 };
 
 // Colours of the page (0x00BBGGRR) as Qt colours and back.
