@@ -780,6 +780,7 @@ std::string HelpText(const std::string& command)
                "  holidays FILE    add a country's public holidays\n"
                "  check FILE       report unreadable lines and broken references\n"
                "  page FILE        lay out a view and write its objects as JSON Lines\n"
+               "  export FILE OUT  draw a view into a PDF, SVG or picture file\n"
                "\n"
                "'tavora-cli <command> --help' tells more. Dates are YYYY-MM-DD or YYYY/MM/DD.\n"
                "Shipped data (holidays table, blank database) is looked for beside the program,\n"
@@ -820,6 +821,15 @@ std::string HelpText(const std::string& command)
                "Lays out one view (default: the current one) with fixed text metrics and\n"
                "writes JSON Lines: a header with the regions and sizes, one line per\n"
                "object in drawing order, then the objects that are never drawn.\n";
+    if (command == "export")
+        return "usage: tavora-cli export FILE OUT [--view N] [--first-day DATE] [--today DATE]\n"
+               "                          [--dpi N] [--force]\n\n"
+               "Draws one view (default: the current one) and writes it in the form OUT's\n"
+               "extension names: .pdf (one A4 page in the layout's orientation), .svg, or a\n"
+               "picture (.png, .jpg, .bmp, .tif, .ppm, .pgm, .pbm, .pnm, .wbmp, .jp2, .j2k,\n"
+               ".j2c) of the printable area at --dpi dots per inch (default 150). A name\n"
+               "without an extension gets .jpg. An existing OUT is replaced only with\n"
+               "--force; a failed export leaves it as it was.\n";
     return std::string();
 }
 
@@ -861,6 +871,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             rc = CmdCheck(rest, out, err);
         else if (command == "page")
             rc = CmdPage(rest, out);
+        else if (command == "export")
+            rc = CmdExport(rest, out, err);
         else {
             err << "tavora-cli: unknown command '" << command << "' (see 'tavora-cli --help')\n";
             return kUsageError;

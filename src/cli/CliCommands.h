@@ -37,6 +37,8 @@ int CmdHolidays(const std::vector<std::string>& args, std::ostream& out, std::os
 int CmdCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // In CliPage.cpp.
 int CmdPage(const std::vector<std::string>& args, std::ostream& out);
+// In CliExport.cpp.
+int CmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Help text of a subcommand, or of the program for an empty name; empty
 // text for an unknown name.

@@ -1,0 +1,138 @@
+#include "page/qt/PrinterDetails.h"
+
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+
+#include <cmath>
+
+CPrinterBlock CPrinterDetails::DefaultBlock(bool landscape)
+{
+    CPrinterBlock b;
+    if (landscape) {
+        b.paper = CPageSize {16780, 11890};
+        b.printable = CPageSize {16060, 11510};
+        b.offset = CPagePoint {620, -190};
+    } else {
+        b.paper = CPageSize {11890, 16780};
+        b.printable = CPageSize {11510, 16060};
+        b.offset = CPagePoint {190, -50};
+    }
+    b.computed = true;
+    return b;
+}
+
+CPrinterDetails::CPrinterDetails()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (QScreen* s = QGuiApplication::primaryScreen())
+            m_screen = CPageSize {s->size().width(), s->size().height()};
+}
+
+bool CPrinterDetails::ReadPrinterMetrics(bool landscape, bool refresh)
+{
+    if (refresh)
+        m_landscape.computed = m_portrait.computed = false;
+    m_bLandscape = landscape;
+    CPrinterBlock& b = landscape ? m_landscape : m_portrait;
+    if (b.computed)
+        return true;
+    CPrinterBlock asked;
+    if (AskPrinter(landscape, asked)) {
+        b = asked;
+        b.computed = true;
+        return true;
+    }
+    b = DefaultBlock(landscape);
+    return false;
+}
+
+bool CPrinterDetails::AskPrinter(bool landscape, CPrinterBlock& block)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return false;
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const QPageLayout layout = printer.pageLayout();
+    const QRectF full = layout.fullRect(QPageLayout::Point);
+    const QRectF paint = layout.paintRect(QPageLayout::Point);
+    if (full.isEmpty() || paint.isEmpty())
+        return false;
+    auto tw = [](double points) { return static_cast<int>(std::lround(points * 20)); };
+    block.paper = CPageSize {tw(full.width()), tw(full.height())};
+    block.printable = CPageSize {tw(paint.width()), tw(paint.height())};
+    block.offset = CPagePoint {tw(paint.left() - full.left()), -tw(paint.top() - full.top())};
+    return true;
+}
+
+CPageSize CPrinterDetails::GetPaperSize() const
+{
+    const CPrinterBlock& b = Current();
+    return CPageSize {b.paper.cx / m_iDivisor, b.paper.cy / m_iDivisor};
+}
+
+CPageSize CPrinterDetails::GetPrintableSize() const
+{
+    const CPrinterBlock& b = Current();
+    return CPageSize {b.printable.cx / m_iDivisor, b.printable.cy / m_iDivisor};
+}
+
+CPagePoint CPrinterDetails::GetPrintableOffset() const
+{
+    const CPrinterBlock& b = Current();
+    return CPagePoint {b.offset.x / m_iDivisor, b.offset.y / m_iDivisor};
+}
+
+int CPrinterDetails::SheetBorder(double dpi) const
+{
+    if (dpi <= 0)
+        dpi = 96;
+    const int hundredthsMm = 432 / m_iDivisor;
+    const long pixels = std::lround(hundredthsMm / 100.0 / 25.4 * dpi);
+    return static_cast<int>(pixels * 1440 / dpi);
+}
+
+void CPrinterDetails::PageSetup(int border)
+{
+    const CPageSize paper = GetPaperSize(), printable = GetPrintableSize();
+    const CPagePoint offset = GetPrintableOffset();
+    m_rcSheet = CPageRect(0, 0, paper.cx + border, -(paper.cy + border));
+    m_rcPaper.left = border / 2;
+    m_rcPaper.top = -(border / 2);
+    m_rcPaper.right = m_rcPaper.left + paper.cx;
+    m_rcPaper.bottom = m_rcPaper.top - paper.cy;
+    m_rcPrintable.left = m_rcPaper.left + offset.x;
+    m_rcPrintable.top = m_rcPaper.top + offset.y;
+    m_rcPrintable.right = m_rcPrintable.left + printable.cx;
+    m_rcPrintable.bottom = m_rcPrintable.top - printable.cy;
+}
+
+void CPrinterDetails::GetDrawRects(CPageRect& paper, CPageRect& printArea, bool pdfMode) const
+{
+    paper = m_rcPaper;
+    printArea = m_rcPrintable;
+    paper.Offset(-m_rcPrintable.left, -m_rcPrintable.top);
+    printArea.Offset(-m_rcPrintable.left, -m_rcPrintable.top);
+    if (pdfMode) {
+        if (paper.left < 0) {
+            printArea.left = -paper.left;
+            paper.left = 0;
+        }
+        if (paper.top > 0) {
+            printArea.top -= paper.top;
+            paper.top = 0;
+        }
+    }
+}
+
+bool CPrinterDetails::PrinterExists(const std::string& name)
+{
+    if (name.empty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    return !QPrinterInfo::printerInfo(QString::fromStdString(name)).isNull();
+}

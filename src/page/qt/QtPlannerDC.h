@@ -1,0 +1,93 @@
+#pragma once
+
+// The page's drawing context on a QPainter: screen cache, printer, PDF,
+// SVG and pictures all draw through it.
+//
+// Page units are twips / D with y up. One transform maps them to device
+// pixels: a page point (x, y) lands at ((x - origin.x) * s, (origin.y - y) * s)
+// with s = D * dpi / 1440, so `origin` is the page point drawn at the device's
+// top-left corner. Text is never drawn through the flipped transform: it is
+// placed at its mapped anchor and drawn upright, turned only by its font's
+// escapement (2700 reads up the page).
+
+#include "page/PlannerDC.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QTransform>
+
+class QPainter;
+class QImage;
+
+class CQtPlannerDC : public CPlannerDC
+{
+public:
+    // dpiX/dpiY: the device's resolution (pixels per inch); printing marks a
+    // printer or PDF target.
+    CQtPlannerDC(QPainter& painter, CPagePoint origin, int divisor, double dpiX, double dpiY, bool printing = false);
+
+    // Device pixels per page unit, across and down.
+    double ScaleX() const { return m_sx; }
+    double ScaleY() const { return m_sy; }
+    const QTransform& PageToDevice() const { return m_toDevice; }
+    QPointF Map(int x, int y) const { return m_toDevice.map(QPointF(x, y)); }
+    // The normalised device rectangle of a page rectangle.
+    QRectF MapRect(const CPageRect& rect) const;
+
+    // The QFont a page font becomes on this device: the face resolved
+    // through fontconfig, the height in page units turned into pixels
+    // (negative: character height, positive: cell height).
+    QFont MakeFont(const CDCFont& font) const;
+
+    CPageSize GetTextExtent(const std::string& text) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    void FillSolidRect(const CPageRect& rect, uint32_t colour) override;
+    void OutlineRect(const CPageRect& rect) override;
+    void Rectangle(const CPageRect& rect) override;
+    void RoundRect(const CPageRect& rect, int ellipseWidth, int ellipseHeight) override;
+    void Ellipse(const CPageRect& rect) override;
+    void Pie(const CPageRect& box, CPagePoint start, CPagePoint end) override;
+    void Arc(const CPageRect& box, CPagePoint start, CPagePoint end) override;
+    void Polygon(const std::vector<CPagePoint>& points) override;
+    void Polyline(const std::vector<CPagePoint>& points) override;
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void DrawImage(const CPageRect& rect, const IPageImage& image, bool transparent) override;
+    bool IsPrinting() const override { return m_bPrinting; }
+
+    // Draws what is still held back (see FillSolidRect); call before the
+    // painter ends. The destructor does it too while the painter is active.
+    void Flush();
+    ~CQtPlannerDC() override;
+
+private:
+    struct FontEntry {
+        CDCFont key;
+        QFont font;
+        QFontMetricsF metrics {QFont()};
+        bool valid = false;
+    };
+    // The current font, made once per change of the page font.
+    const FontEntry& CurrentFont();
+    void ApplyPen();
+    void ApplyBrush();
+    // Start and sweep of an arc from its radial points, in Qt's 1/16 degrees.
+    void ArcAngles(const CPageRect& box, CPagePoint start, CPagePoint end, int& a0, int& span) const;
+
+    QPainter& m_painter;
+    QTransform m_toDevice;
+    double m_sx, m_sy;
+    double m_dpiY;
+    bool m_bPrinting;
+    CPagePoint m_current;
+    FontEntry m_font;
+    // Consecutive fills of one colour that join edge to edge (a gradient's
+    // stripes of the same shade) are drawn as one rectangle.
+    QRectF m_pendingFill;
+    uint32_t m_pendingColour = 0;
+    bool m_bPending = false;
+};
+
+// Colours of the page (0x00BBGGRR) as Qt colours and back.
+QColor PageColour(uint32_t colour);
+uint32_t PageColourOf(const QColor& colour);
