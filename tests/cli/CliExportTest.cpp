@@ -181,7 +181,7 @@ std::map<std::string, Cell> CellsFromPageDump(const std::string& dump)
 
 TEST_F(Export, PngShowsTheThemesFillsAtTheCellsOfThePageAndTodaysEllipse)
 {
-    const std::string today = "2027-03-10";  // a Wednesday
+    const std::string today = "2027-02-10";  // a Wednesday of an even month (odd ones are lighter)
     const int dpi = 100;
     // Page units at D = 10 are 10 twips; the picture starts at the
     // printable area's top-left corner, the page's origin.
@@ -211,12 +211,14 @@ TEST_F(Export, PngShowsTheThemesFillsAtTheCellsOfThePageAndTodaysEllipse)
         EXPECT_EQ(img.width(), static_cast<int>(std::lround(1606 * s)));
         EXPECT_EQ(img.height(), static_cast<int>(std::lround(1151 * s)));
 
+        // Labels flow from a cell's upper left; its lower right corner,
+        // just inside the outline, shows the cell's own fill.
         auto centre = [&](const Cell& c) {
-            return img.pixelColor(static_cast<int>((c.left + c.right) / 2.0 * s),
-                                  static_cast<int>(-(c.top + c.bottom) / 2.0 * s));
+            return img.pixelColor(static_cast<int>(std::max(c.left, c.right) * s) - 3,
+                                  static_cast<int>(-std::min(c.top, c.bottom) * s) - 3);
         };
         // Meadow: Weekend back 0xdef2e6, Date back 0xf5fcf8 (0xBBGGRR).
-        const Cell sat = cells.at("2027-03-13"), wed = cells.at("2027-03-17");
+        const Cell sat = cells.at("2027-02-13"), wed = cells.at("2027-02-17");
         EXPECT_EQ(sat.fill, "#E6F2DE");
         EXPECT_EQ(wed.fill, "#F8FCF5");
         EXPECT_EQ(centre(sat).name(QColor::HexRgb).toUpper().toStdString(), sat.fill);
@@ -380,6 +382,12 @@ TEST_F(Export, AFailedExportSaysWhyInOneLineAndLeavesTheOldFile)
 // of its own so nothing outside the test sees them (needs root, as CI is).
 TEST_F(Export, ReadOnlyAndFullDisksFailWithTheirReasonAndKeepTheOldFile)
 {
+    // Mounting needs root and a system that grants it mount namespaces;
+    // where it has none, the test cannot make its file systems.
+    int probe = -1;
+    const std::string why = Shell("unshare -m sh -c 'mount -t tmpfs tmpfs /mnt' 2>&1", &probe);
+    if (probe != 0)
+        GTEST_SKIP() << "no mount namespace for this test here: " << why;
     struct Case {
         const char* what;
         const char* options;

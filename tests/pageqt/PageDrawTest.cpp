@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -104,8 +106,16 @@ void ExpectAPage(Planner& p, int view, const std::string& name)
     const QImage img = Draw(p, view, 60, &page);
     ASSERT_FALSE(img.isNull()) << name;
     Keep(img, name);
+    // Odd months show the date fill 15 lighter in each channel; events
+    // cover part of the cells.
     const uint32_t date = page.Style(TEXT_TYPE_DATE).m_crBack;
-    EXPECT_GT(Share(img, date), 0.2) << name << ": too little of the date fill";
+    auto lighter = [](uint32_t c) {
+        uint32_t out = 0;
+        for (int shift : {0, 8, 16})
+            out |= static_cast<uint32_t>(std::min(255, static_cast<int>((c >> shift) & 0xff) + 15)) << shift;
+        return out;
+    };
+    EXPECT_GT(Share(img, date) + Share(img, lighter(date)), 0.1) << name << ": too little of the date fill";
     EXPECT_GT(page.DayCells().GetSize(), 27) << name;
 }
 

@@ -1,5 +1,6 @@
 #include "page/qt/PageImage.h"
 
+#include "foundation/SafeReplace.h"
 #include "foundation/XFile.h"
 
 #include <QBuffer>
@@ -223,13 +224,6 @@ int Sample(const opj_image_comp_t& c, int x, int y)
     else if (c.prec < 8)
         v = v * 255 / ((1 << c.prec) - 1);
     return std::clamp(v, 0, 255);
-}
-
-mode_t CurrentUmask()
-{
-    const mode_t m = ::umask(022);
-    ::umask(m);
-    return m;
 }
 
 } // namespace
@@ -498,43 +492,16 @@ bool Encode(const QImage& image, const std::string& extension, QByteArray& out, 
 
 bool WriteFileSafely(const std::string& path, const QByteArray& bytes, bool replace, std::string& error)
 {
-    std::string temp;
-    const int fd = CXFile::CreateTempFile(path, temp);
-    if (fd < 0) {
-        error = "'" + path + "': " + std::strerror(errno);
+    CSafeReplace out(path);
+    if (!out.Open() || !out.Write(bytes.constData(), static_cast<size_t>(bytes.size()))) {
+        error = CXFile::LastError();
         return false;
     }
-    if (!CXFile::WriteAll(fd, bytes.constData(), static_cast<size_t>(bytes.size()))) {
-        const int e = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        error = "'" + path + "': " + std::strerror(e);
-        return false;
-    }
-    if (!CXFile::SyncAndClose(fd)) {
-        const int e = errno;
-        ::unlink(temp.c_str());
-        error = "'" + path + "': " + std::strerror(e);
-        return false;
-    }
-    if (replace) {
-        if (!CXFile::ReplaceWithTemp(path, temp)) {
-            error = CXFile::LastError();
-            return false;
-        }
+    if (replace ? out.Commit() : out.CommitNew())
         return true;
-    }
-    // A file that appeared under the name meanwhile must survive: a hard
-    // link never replaces an existing name.
-    ::chmod(temp.c_str(), 0666 & ~CurrentUmask());
-    if (::link(temp.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(temp.c_str());
-        error = "'" + path + "': " + (e == EEXIST ? std::string("it exists (use --force to replace it)") : std::strerror(e));
-        return false;
-    }
-    ::unlink(temp.c_str());
-    return true;
+    error = !replace && CXFile::FileExists(path) ? "'" + path + "': it exists (use --force to replace it)"
+                                                 : CXFile::LastError();
+    return false;
 }
 
 bool Save(const QImage& image, const std::string& path, bool replace, std::string& error)
