@@ -4,6 +4,7 @@
 
 #include "foundation/ExtendedObject.h"
 #include "planner/FileObject.h"
+#include "planner/RecordFields.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,10 +19,10 @@ public:
     ~CCategory() override = default;
 
     // "name,icon,style,showOnKey"; fields missing at the end keep their value.
-    bool ReadFromLine(const std::string& line, int formatVersion) override;
-    bool LoadFromRecordset(CADORecordset& rs) override;
+    [[nodiscard]] bool ReadFromLine(const std::string& line, int formatVersion) override;
+    [[nodiscard]] bool LoadFromRecordset(CADORecordset& rs) override;
     void WriteLine(std::string& out, int flag) const override;
-    bool SaveToRecordset(CADORecordset& rs) const override;
+    [[nodiscard]] bool SaveToRecordset(CADORecordset& rs) const override;
     CFileObject* Copy(const CFileObject* other) override;
     CFileObject* Clone() const override;
     int CompareValues(const CFileObject* other) const override;
@@ -41,6 +42,16 @@ public:
     // folder replaced by its variable reference). Unset: paths stay as read.
     using PathContractor = std::function<std::string(const std::string&)>;
     static void SetIconPathContractor(PathContractor contractor);
+
+    // The stored fields, in line order.
+    template <class V, class... R>
+    static void Fields(V& v, R&... r)
+    {
+        v.Text({"name", 0, "CategoryName"}, r.m_sName...);
+        v.Text({"icon", 1, "IconFile"}, r.m_sIconFile...);
+        v.Int({"style", 2, "Style"}, r.m_nStyle...);
+        v.Flag({"showOnKey", 3, "ShowOnKey"}, r.m_bShowOnKey...);
+    }
 
     std::string m_sIconFile;
     int32_t m_nStyle = -1;

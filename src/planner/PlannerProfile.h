@@ -7,6 +7,7 @@
 #include "foundation/ExtendedObject.h"
 #include "planner/Category.h"
 #include "planner/FileObject.h"
+#include "planner/RecordFields.h"
 #include "planner/SelectedCategory.h"
 
 #include <cstdint>
@@ -31,11 +32,11 @@ public:
     ~CPlannerProfile() override = default;
 
     // "name,visible|list,defaultIndex"; adds missing visible names to the master list.
-    bool ReadFromLine(const std::string& line, int formatVersion) override;
+    [[nodiscard]] bool ReadFromLine(const std::string& line, int formatVersion) override;
     // Like the line, but leaves the master list alone.
-    bool LoadFromRecordset(CADORecordset& rs) override;
+    [[nodiscard]] bool LoadFromRecordset(CADORecordset& rs) override;
     void WriteLine(std::string& out, int flag) const override;
-    bool SaveToRecordset(CADORecordset& rs) const override;
+    [[nodiscard]] bool SaveToRecordset(CADORecordset& rs) const override;
     // Copies everything, the master list reference and show all included.
     CFileObject* Copy(const CFileObject* other) override;
     CFileObject* Clone() const override;
@@ -82,12 +83,19 @@ public:
     static void BuildStandardProfiles(CTypedPtrArray<CPlannerProfile>& sets, const std::vector<std::string>& viewNames,
                                       CTypedPtrArray<CCategory>* master);
 
+    // The stored fields, in line order.
+    template <class V, class... R>
+    static void Fields(V& v, R&... r)
+    {
+        v.Text({"name", 0, "ProfileName"}, r.m_sName...);
+        v.List({"visible", 1, "CategoryList"}, r.m_Visible...);
+        v.Int({"defaultCategory", 2, "DefaultCategory"}, r.m_nDefaultCategory...);
+    }
+
     std::vector<std::string> m_Visible;
     int32_t m_nDefaultCategory = -1;
     bool m_bShowAll = false;
 
 private:
-    void SetVisibleText(const std::string& text);
-
     CTypedPtrArray<CCategory>* m_pMaster = nullptr;
 };

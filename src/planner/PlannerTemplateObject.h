@@ -5,6 +5,7 @@
 // Its name is also the qualifier of the sections that belong to it.
 
 #include "planner/FileObject.h"
+#include "planner/RecordFields.h"
 
 #include <string>
 
@@ -24,7 +25,7 @@ public:
     // "name","description","data file","configuration file"; the
     // description is escaped. Needs a non-empty name; fields missing at the
     // end keep their values.
-    bool ReadFromLine(const std::string& line, int formatVersion) override;
+    [[nodiscard]] bool ReadFromLine(const std::string& line, int formatVersion) override;
     void WriteLine(std::string& out, int flag) const override;
     CFileObject* Copy(const CFileObject* other) override;
     CFileObject* Clone() const override;
@@ -41,6 +42,17 @@ public:
     // extension (trailing digits of the name replaced): Tavora.tv, Tavora1.tv,
     // Tavora2.tv, ... at most 999 tries.
     static std::string MakeUniqueFileName(const std::string& path);
+
+    // The stored fields, in line order.
+    template <class V, class... R>
+    static void Fields(V& v, R&... r)
+    {
+        using record::Style;
+        v.Text({.name = "name", .line = 0, .style = Style::Quoted}, r.m_sName...);
+        v.Text({.name = "description", .line = 1, .style = Style::Escaped}, r.m_sDescription...);
+        v.Text({.name = "dataFile", .line = 2, .style = Style::Quoted}, r.m_sDataFile...);
+        v.Text({.name = "configFile", .line = 3, .style = Style::Quoted}, r.m_sConfigFile...);
+    }
 
     std::string m_sDescription;
     std::string m_sDataFile;

@@ -2,7 +2,7 @@
 
 #include "planner/PlannerAppointment.h"
 
-#include "foundation/StringParser.h"
+#include "planner/RecordCodec.h"
 
 CPublicHoliday::CPublicHoliday() : CFileObject("Public Holidays") {}
 
@@ -14,41 +14,19 @@ CPublicHoliday::CPublicHoliday(const std::string& country, const CPlannerTime& d
 bool CPublicHoliday::ReadFromLine(const std::string& line, int formatVersion)
 {
     (void)formatVersion;
-    CStringParser parser(line);
-    const int count = parser.Split(",\t");
-    if (count > 0) {
-        CPlannerTime date;
-        if (!date.ParseDateTime(parser.GetField(0)) || !date.IsValid())
-            date = CPlannerTime::GetCurrentTime();
-        m_Date = date;
-    }
-    if (count > 1)
-        m_sHolidayName = parser.GetField(1);
-    if (count > 2)
-        m_sCountry = parser.GetField(2);
+    record::ReadLine(*this, line, ",\t");
     return true;
 }
 
 void CPublicHoliday::WriteLine(std::string& out, int flag) const
 {
     (void)flag;
-    out += m_Date.Format("%Y/%m/%d");
-    out += ',';
-    out += m_sHolidayName;
-    out += ',';
-    out += m_sCountry;
-    out += kPlannerLineEnd;
+    record::WriteLine(*this, out);
 }
 
 CFileObject* CPublicHoliday::Copy(const CFileObject* other)
 {
-    if (const auto* o = dynamic_cast<const CPublicHoliday*>(other)) {
-        if (o != this)
-            *this = *o;
-    } else if (other != nullptr) {
-        CopyBase(other);
-    }
-    return this;
+    return record::Copy(*this, other);
 }
 
 CFileObject* CPublicHoliday::Clone() const
@@ -58,14 +36,7 @@ CFileObject* CPublicHoliday::Clone() const
 
 int CPublicHoliday::CompareValues(const CFileObject* other) const
 {
-    if (CFileObject::CompareValues(other) != 0)
-        return -1;
-    const auto* o = dynamic_cast<const CPublicHoliday*>(other);
-    if (o == nullptr)
-        return -1;
-    if (m_Date != o->m_Date || m_sHolidayName != o->m_sHolidayName || m_sCountry != o->m_sCountry)
-        return -1;
-    return 0;
+    return record::Compare(*this, other);
 }
 
 // The all-day event that stands for a holiday on the page.
