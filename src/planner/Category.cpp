@@ -16,7 +16,7 @@ CCategory::PathContractor& IconContractor()
 } // namespace
 
 CCategory::CCategory(const std::string& name, const std::string& iconFile)
-    : CFileObject("Categories"), m_sIconFile(iconFile)
+    : CRecord("Categories"), m_sIconFile(iconFile)
 {
     m_sName = name;
 }
@@ -26,44 +26,12 @@ void CCategory::SetIconPathContractor(PathContractor contractor)
     IconContractor() = std::move(contractor);
 }
 
-bool CCategory::ReadFromLine(const std::string& line, int formatVersion)
+bool CCategory::AfterLine(int fieldCount)
 {
-    (void)formatVersion;
-    record::ReadLine(*this, line);
+    (void)fieldCount;
     if (IconContractor() && !m_sIconFile.empty())
         m_sIconFile = IconContractor()(m_sIconFile);
     return true;
-}
-
-void CCategory::WriteLine(std::string& out, int flag) const
-{
-    (void)flag;
-    record::WriteLine(*this, out);
-}
-
-bool CCategory::LoadFromRecordset(CADORecordset& rs)
-{
-    return record::LoadRow(*this, rs, false);
-}
-
-bool CCategory::SaveToRecordset(CADORecordset& rs) const
-{
-    return record::SaveRow(*this, rs);
-}
-
-CFileObject* CCategory::Copy(const CFileObject* other)
-{
-    return record::Copy(*this, other);
-}
-
-CFileObject* CCategory::Clone() const
-{
-    return new CCategory(*this);
-}
-
-int CCategory::CompareValues(const CFileObject* other) const
-{
-    return record::Compare(*this, other);
 }
 
 int CCategory::GetStyleIndex() const

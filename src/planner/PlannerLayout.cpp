@@ -34,7 +34,7 @@ bool ValidDay(int weekday)
 } // namespace
 
 CPlannerLayout::CPlannerLayout()
-    : CFileObject("Layout")
+    : CRecord("Layout")
 {
     m_sName = "Undefined";
 }
@@ -101,43 +101,4 @@ std::string CPlannerLayout::JoinDays(const std::array<int32_t, kDaysInWeek>& day
 void CPlannerLayout::SplitDays(const std::string& text, std::array<int32_t, kDaysInWeek>& days)
 {
     record::SplitDays(text, days);
-}
-
-bool CPlannerLayout::ReadFromLine(const std::string& line, int formatVersion)
-{
-    (void)formatVersion;
-    // Values beyond the known ones are ignored.
-    record::ReadLine(*this, line);
-    return true;
-}
-
-void CPlannerLayout::WriteLine(std::string& out, int flag) const
-{
-    (void)flag;
-    record::WriteLine(*this, out);
-}
-
-bool CPlannerLayout::LoadFromRecordset(CADORecordset& rs)
-{
-    return record::LoadRow(*this, rs, true);
-}
-
-bool CPlannerLayout::SaveToRecordset(CADORecordset& rs) const
-{
-    return record::SaveRow(*this, rs);
-}
-
-CFileObject* CPlannerLayout::Copy(const CFileObject* other)
-{
-    return record::Copy(*this, other);
-}
-
-CFileObject* CPlannerLayout::Clone() const
-{
-    return new CPlannerLayout(*this);
-}
-
-int CPlannerLayout::CompareValues(const CFileObject* other) const
-{
-    return record::Compare(*this, other);
 }

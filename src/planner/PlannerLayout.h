@@ -5,13 +5,13 @@
 // margins and how event texts behave inside day cells.
 
 #include "planner/FileObject.h"
-#include "planner/RecordFields.h"
+#include "planner/RecordCodec.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-class CPlannerLayout : public CFileObject
+class CPlannerLayout : public CRecord<CPlannerLayout>
 {
 public:
     static constexpr int kDaysInWeek = 7;
@@ -36,14 +36,8 @@ public:
     // for a negative remainder.
     static std::string PresetName(int type);
 
-    [[nodiscard]] bool ReadFromLine(const std::string& line, int formatVersion) override;
-    // Refuses a row that lacks one of the table's columns.
-    [[nodiscard]] bool LoadFromRecordset(CADORecordset& rs) override;
-    void WriteLine(std::string& out, int flag) const override;
-    [[nodiscard]] bool SaveToRecordset(CADORecordset& rs) const override;
-    CFileObject* Copy(const CFileObject* other) override;
-    CFileObject* Clone() const override;
-    int CompareValues(const CFileObject* other) const override;
+    // A row that lacks one of the table's columns is refused.
+    static constexpr bool kWholeRow = true;
 
     // The layout editor shows margins in centimetres.
     static double TwipsToCm(int twips);

@@ -29,7 +29,7 @@ bool ContainsName(const std::string& name, const std::vector<std::string>& list)
 }
 
 CPlannerProfile::CPlannerProfile(CTypedPtrArray<CCategory>* master)
-    : CFileObject("Profile"),
+    : CRecord("Profile"),
       m_Visible {"Holidays", "Public Holidays", "Birthdays", "Bills", "Personal", "Work", "Undefined"},
       m_pMaster(master)
 {
@@ -40,43 +40,11 @@ std::string CPlannerProfile::VisibleText() const
     return record::JoinList(m_Visible);
 }
 
-bool CPlannerProfile::ReadFromLine(const std::string& line, int formatVersion)
+bool CPlannerProfile::AfterLine(int fieldCount)
 {
-    (void)formatVersion;
-    record::ReadLine(*this, line);
+    (void)fieldCount;
     AddMissingToMaster(m_Visible);
     return true;
-}
-
-void CPlannerProfile::WriteLine(std::string& out, int flag) const
-{
-    (void)flag;
-    record::WriteLine(*this, out);
-}
-
-bool CPlannerProfile::LoadFromRecordset(CADORecordset& rs)
-{
-    return record::LoadRow(*this, rs, false);
-}
-
-bool CPlannerProfile::SaveToRecordset(CADORecordset& rs) const
-{
-    return record::SaveRow(*this, rs);
-}
-
-CFileObject* CPlannerProfile::Copy(const CFileObject* other)
-{
-    return record::Copy(*this, other);
-}
-
-CFileObject* CPlannerProfile::Clone() const
-{
-    return new CPlannerProfile(*this);
-}
-
-int CPlannerProfile::CompareValues(const CFileObject* other) const
-{
-    return record::Compare(*this, other);
 }
 
 int CPlannerProfile::IndexOf(const std::string& name) const

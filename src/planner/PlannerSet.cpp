@@ -79,7 +79,7 @@ std::string DecodePart(const CStringParser& p, int i)
 } // namespace
 
 CPlannerSet::CPlannerSet(IPlannerSetOwner* owner)
-    : CFileObject("Planner")
+    : CRecord("Planner")
     , m_pOwner(owner)
 {
     m_sName = "Undefined";
@@ -496,47 +496,15 @@ const record::Hooks<CPlannerSet> CPlannerSet::kLogo[2] = {kLogoHooks<0>, kLogoHo
 
 void CPlannerSet::WriteLine(std::string& out, int flag) const
 {
-    (void)flag;
     m_bViewModified = false;
-    record::WriteLine(*this, out);
+    CRecord::WriteLine(out, flag);
 }
 
-bool CPlannerSet::ReadFromLine(const std::string& line, int formatVersion)
+bool CPlannerSet::AfterLine(int fieldCount)
 {
-    (void)formatVersion;
-    record::ReadLine(*this, line);
+    (void)fieldCount;
     LimitFontScale();
     if (m_sLayerSet.empty() && m_pOwner != nullptr && m_pOwner->GetLayerSetCount() > 0)
         m_sLayerSet = m_pOwner->GetLayerSetName(0);
     return true;
-}
-
-bool CPlannerSet::LoadFromRecordset(CADORecordset& rs)
-{
-    if (!record::LoadRow(*this, rs, true))
-        return false;
-    LimitFontScale();
-    return true;
-}
-
-bool CPlannerSet::SaveToRecordset(CADORecordset& rs) const
-{
-    return record::SaveRow(*this, rs);
-}
-
-// --- copies and comparison
-
-CFileObject* CPlannerSet::Copy(const CFileObject* other)
-{
-    return record::Copy(*this, other);
-}
-
-CFileObject* CPlannerSet::Clone() const
-{
-    return new CPlannerSet(*this);
-}
-
-int CPlannerSet::CompareValues(const CFileObject* other) const
-{
-    return record::Compare(*this, other);
 }

@@ -7,7 +7,7 @@
 
 #include "foundation/PlannerTime.h"
 #include "planner/FileObject.h"
-#include "planner/RecordFields.h"
+#include "planner/RecordCodec.h"
 
 #include <cstdint>
 #include <string>
@@ -52,7 +52,7 @@ public:
     virtual std::string ExpandPath(const std::string& path) const { return path; }
 };
 
-class CPlannerSet : public CFileObject
+class CPlannerSet : public CRecord<CPlannerSet>
 {
 public:
     // Text items a view holds (shared with the page's text objects).
@@ -82,15 +82,10 @@ public:
     CPlannerSet& operator=(const CPlannerSet&) = default;
     ~CPlannerSet() override = default;
 
-    [[nodiscard]] bool ReadFromLine(const std::string& line, int formatVersion) override;
-    // Refuses a row that lacks one of the table's columns.
-    [[nodiscard]] bool LoadFromRecordset(CADORecordset& rs) override;
     // Clears the view's modified mark.
     void WriteLine(std::string& out, int flag) const override;
-    [[nodiscard]] bool SaveToRecordset(CADORecordset& rs) const override;
-    CFileObject* Copy(const CFileObject* other) override;
-    CFileObject* Clone() const override;
-    int CompareValues(const CFileObject* other) const override;
+    // A row that lacks one of the table's columns is refused.
+    static constexpr bool kWholeRow = true;
 
     IPlannerSetOwner* GetOwner() const { return m_pOwner; }
     void SetOwner(IPlannerSetOwner* owner) { m_pOwner = owner; }
@@ -226,6 +221,10 @@ public:
     }
 
 private:
+    friend class CRecord<CPlannerSet>;
+    bool AfterLine(int fieldCount);
+    void AfterRow() { LimitFontScale(); }
+
     static const record::Hooks<CPlannerSet> kTitles, kSubtitle, kFooters, kLayoutLine, kLegacyCategories,
         kLegacyEventsFile, kLogo[2];
 

@@ -14,7 +14,7 @@ constexpr const char* kDataDirRef = "$(DataDir)";
 
 } // namespace
 
-CPlannerTemplateObject::CPlannerTemplateObject(CXSysVar* vars) : CFileObject("Template"), m_pVars(vars)
+CPlannerTemplateObject::CPlannerTemplateObject(CXSysVar* vars) : CRecord("Template"), m_pVars(vars)
 {
     m_sDataFile = "$(DataDir)PlannerEvents.dat";
     std::string config = "$(DataDir)Tavora.tv";
@@ -42,34 +42,17 @@ std::string CPlannerTemplateObject::Contract(const std::string& path) const
 
 bool CPlannerTemplateObject::ReadFromLine(const std::string& line, int formatVersion)
 {
-    (void)formatVersion;
     // A line without a name changes nothing.
     CPlannerTemplateObject read(*this);
-    if (record::ReadLine(read, line) < 1 || read.m_sName.empty())
+    if (!read.CRecord::ReadFromLine(line, formatVersion) || read.m_sName.empty())
         return false;
     *this = std::move(read);
     return true;
 }
 
-void CPlannerTemplateObject::WriteLine(std::string& out, int flag) const
+bool CPlannerTemplateObject::AfterLine(int fieldCount)
 {
-    (void)flag;
-    record::WriteLine(*this, out);
-}
-
-CFileObject* CPlannerTemplateObject::Copy(const CFileObject* other)
-{
-    return record::Copy(*this, other);
-}
-
-CFileObject* CPlannerTemplateObject::Clone() const
-{
-    return new CPlannerTemplateObject(*this);
-}
-
-int CPlannerTemplateObject::CompareValues(const CFileObject* other) const
-{
-    return record::Compare(*this, other);
+    return fieldCount >= 1;
 }
 
 void CPlannerTemplateObject::SetDataFile(const std::string& name)

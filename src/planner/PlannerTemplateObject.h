@@ -5,13 +5,13 @@
 // Its name is also the qualifier of the sections that belong to it.
 
 #include "planner/FileObject.h"
-#include "planner/RecordFields.h"
+#include "planner/RecordCodec.h"
 
 #include <string>
 
 class CXSysVar;
 
-class CPlannerTemplateObject : public CFileObject
+class CPlannerTemplateObject : public CRecord<CPlannerTemplateObject>
 {
 public:
     // The data file is the raw value of DefaultDataFile, the configuration
@@ -26,10 +26,7 @@ public:
     // description is escaped. Needs a non-empty name; fields missing at the
     // end keep their values.
     [[nodiscard]] bool ReadFromLine(const std::string& line, int formatVersion) override;
-    void WriteLine(std::string& out, int flag) const override;
-    CFileObject* Copy(const CFileObject* other) override;
-    CFileObject* Clone() const override;
-    int CompareValues(const CFileObject* other) const override;
+    static constexpr bool kInDatabase = false;
 
     // A name without extension gets ".dat"; a name with a folder has the data
     // folder replaced by "$(DataDir)"; a bare name is put in "$(DataDir)".
@@ -60,6 +57,8 @@ public:
     CXSysVar* m_pVars = nullptr; // not owned; expands "$(DataDir)"
 
 private:
+    friend class CRecord<CPlannerTemplateObject>;
+    bool AfterLine(int fieldCount);
     std::string Expand(const std::string& path) const;
     std::string Contract(const std::string& path) const;
 };

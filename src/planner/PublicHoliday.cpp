@@ -4,39 +4,11 @@
 
 #include "planner/RecordCodec.h"
 
-CPublicHoliday::CPublicHoliday() : CFileObject("Public Holidays") {}
+CPublicHoliday::CPublicHoliday() : CRecord("Public Holidays") {}
 
 CPublicHoliday::CPublicHoliday(const std::string& country, const CPlannerTime& date, const std::string& name)
-    : CFileObject("Public Holidays"), m_Date(date), m_sHolidayName(name), m_sCountry(country)
+    : CRecord("Public Holidays"), m_Date(date), m_sHolidayName(name), m_sCountry(country)
 {
-}
-
-bool CPublicHoliday::ReadFromLine(const std::string& line, int formatVersion)
-{
-    (void)formatVersion;
-    record::ReadLine(*this, line, ",\t");
-    return true;
-}
-
-void CPublicHoliday::WriteLine(std::string& out, int flag) const
-{
-    (void)flag;
-    record::WriteLine(*this, out);
-}
-
-CFileObject* CPublicHoliday::Copy(const CFileObject* other)
-{
-    return record::Copy(*this, other);
-}
-
-CFileObject* CPublicHoliday::Clone() const
-{
-    return new CPublicHoliday(*this);
-}
-
-int CPublicHoliday::CompareValues(const CFileObject* other) const
-{
-    return record::Compare(*this, other);
 }
 
 // The all-day event that stands for a holiday on the page.

@@ -503,3 +503,60 @@ CFileObject* Copy(R& r, const CFileObject* other)
 }
 
 } // namespace record
+
+// The base of a record class R with a Fields table: the operations of
+// CFileObject done by the table. R may add steps of its own by declaring
+//   bool AfterLine(int fieldCount)  after reading a line; false refuses it
+//   void AfterRow()                 after loading a row
+// and settings by declaring
+//   static constexpr const char* kLineSeparators  (default ",")
+//   static constexpr bool kWholeRow   a row missing a column is refused (default false)
+//   static constexpr bool kInDatabase false for records kept only in text files
+template <class R, class Base = CFileObject>
+class CRecord : public Base
+{
+public:
+    using Base::Base;
+
+    [[nodiscard]] bool ReadFromLine(const std::string& line, int formatVersion) override
+    {
+        (void)formatVersion;
+        const int n = record::ReadLine(Self(), line, R::kLineSeparators);
+        return Self().AfterLine(n);
+    }
+    void WriteLine(std::string& out, int flag) const override
+    {
+        (void)flag;
+        record::WriteLine(Self(), out);
+    }
+    // False for a record kept only in text files, as for any record without a row.
+    [[nodiscard]] bool LoadFromRecordset(CADORecordset& rs) override
+    {
+        if (!R::kInDatabase || !record::LoadRow(Self(), rs, R::kWholeRow))
+            return false;
+        Self().AfterRow();
+        return true;
+    }
+    [[nodiscard]] bool SaveToRecordset(CADORecordset& rs) const override
+    {
+        return R::kInDatabase && record::SaveRow(Self(), rs);
+    }
+    CFileObject* Copy(const CFileObject* other) override { return record::Copy(Self(), other); }
+    CFileObject* Clone() const override { return new R(Self()); }
+    int CompareValues(const CFileObject* other) const override { return record::Compare(Self(), other); }
+
+protected:
+    static constexpr const char* kLineSeparators = ",";
+    static constexpr bool kWholeRow = false;
+    static constexpr bool kInDatabase = true;
+    bool AfterLine(int fieldCount)
+    {
+        (void)fieldCount;
+        return true;
+    }
+    void AfterRow() {}
+
+private:
+    R& Self() { return static_cast<R&>(*this); }
+    const R& Self() const { return static_cast<const R&>(*this); }
+};
