@@ -86,10 +86,16 @@ public:
     {
         if (!m_line.Has(f.line))
             return;
-        if (f.style == record::Style::EventBody)
-            s = record::ReadText(m_line.At(f.line), f.style);
-        else
-            DecodeText(m_line.At(f.line), f.style == record::Style::EventQuoted, s);
+        std::string_view v = m_line.At(f.line);
+        if (f.style != record::Style::EventBody) {
+            DecodeText(v, f.style == record::Style::EventQuoted, s);
+            return;
+        }
+        if (!v.empty() && v.front() == '"')
+            v.remove_prefix(1);
+        if (!v.empty() && v.back() == '"')
+            v.remove_suffix(1);
+        UnescapeText(v, s);
     }
     void Int(const record::Field& f, int32_t& v)
     {
