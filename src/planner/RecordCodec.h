@@ -545,10 +545,11 @@ public:
     CFileObject* Clone() const override { return new R(Self()); }
     int CompareValues(const CFileObject* other) const override { return record::Compare(Self(), other); }
 
-protected:
     static constexpr const char* kLineSeparators = ",";
     static constexpr bool kWholeRow = false;
     static constexpr bool kInDatabase = true;
+
+protected:
     bool AfterLine(int fieldCount)
     {
         (void)fieldCount;
