@@ -4,34 +4,6 @@ namespace EventLine {
 
 namespace {
 
-inline bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-} // namespace
-
-bool ParseDateField(std::string_view v, CPlannerTime& out)
-{
-    const char* s = v.data();
-    if (v.size() >= 19 && IsDigit(s[0]) && IsDigit(s[1]) && IsDigit(s[2]) && IsDigit(s[3]) && s[4] == '/' &&
-        IsDigit(s[5]) && IsDigit(s[6]) && s[7] == '/' && IsDigit(s[8]) && IsDigit(s[9]) && s[10] == ' ' &&
-        IsDigit(s[11]) && IsDigit(s[12]) && s[13] == ':' && IsDigit(s[14]) && IsDigit(s[15]) && s[16] == ':' &&
-        IsDigit(s[17]) && IsDigit(s[18])) {
-        size_t i = 19;
-        while (i < v.size() && (s[i] == ' ' || s[i] == '\t'))
-            ++i;
-        if (i == v.size()) {
-            auto two = [s](int k) { return (s[k] - '0') * 10 + (s[k + 1] - '0'); };
-            const int year = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + two(2);
-            return out.SetDateTime(year, two(5), two(8), two(11), two(14), two(17)) == 0;
-        }
-    }
-    return out.ParseDateTime(std::string(v));
-}
-
-namespace {
-
 // ---------------------------------------------------------------------------
 // Text fields other than Body. The line format has no escaping for them, so a
 // double quote, a comma, a bracket or a line break used to shift or cut the
@@ -59,18 +31,8 @@ int CodedByteAt(std::string_view s, size_t i)
 
 } // namespace
 
-void DecodeText(std::string_view v, bool quoted, std::string& out)
+void DecodeCodes(std::string_view v, std::string& out)
 {
-    if (quoted) {
-        if (!v.empty() && v.front() == '"')
-            v.remove_prefix(1);
-        if (!v.empty() && v.back() == '"')
-            v.remove_suffix(1);
-    }
-    if (v.find('\\') == std::string_view::npos) {
-        out.assign(v.data(), v.size());
-        return;
-    }
     out.clear();
     out.reserve(v.size());
     for (size_t i = 0; i < v.size(); ++i) {

@@ -48,12 +48,50 @@ inline int SaturatingSub(int a, int b)
     return r > INT_MAX ? INT_MAX : (r < INT_MIN ? INT_MIN : static_cast<int>(r));
 }
 
+inline bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 // The program's own "%Y/%m/%d %H:%M:%S" is read directly; anything else goes
-// through the general parser. False when the text is not a date.
-bool ParseDateField(std::string_view v, CPlannerTime& out);
+// through the general parser. False when the text is not a date. Inline: a
+// loaded planner reads eight dates per event.
+inline bool ParseDateField(std::string_view v, CPlannerTime& out)
+{
+    const char* s = v.data();
+    if (v.size() >= 19 && IsDigit(s[0]) && IsDigit(s[1]) && IsDigit(s[2]) && IsDigit(s[3]) && s[4] == '/' &&
+        IsDigit(s[5]) && IsDigit(s[6]) && s[7] == '/' && IsDigit(s[8]) && IsDigit(s[9]) && s[10] == ' ' &&
+        IsDigit(s[11]) && IsDigit(s[12]) && s[13] == ':' && IsDigit(s[14]) && IsDigit(s[15]) && s[16] == ':' &&
+        IsDigit(s[17]) && IsDigit(s[18])) {
+        size_t i = 19;
+        while (i < v.size() && (s[i] == ' ' || s[i] == '\t'))
+            ++i;
+        if (i == v.size()) {
+            auto two = [s](int k) { return (s[k] - '0') * 10 + (s[k + 1] - '0'); };
+            const int year = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + two(2);
+            return out.SetDateTime(year, two(5), two(8), two(11), two(14), two(17)) == 0;
+        }
+    }
+    return out.ParseDateTime(std::string(v));
+}
+
+// A text with codes in it back to its text (DecodeText's slow path).
+void DecodeCodes(std::string_view v, std::string& out);
 
 // A text field's stored form back to its text; `quoted` drops its quotes.
-void DecodeText(std::string_view v, bool quoted, std::string& out);
+inline void DecodeText(std::string_view v, bool quoted, std::string& out)
+{
+    if (quoted) {
+        if (!v.empty() && v.front() == '"')
+            v.remove_prefix(1);
+        if (!v.empty() && v.back() == '"')
+            v.remove_suffix(1);
+    }
+    if (v.find('\\') == std::string_view::npos)
+        out.assign(v.data(), v.size());
+    else
+        DecodeCodes(v, out);
+}
 // A text field other than Body without its comma: bare, or inside quotes.
 void AppendText(std::string& out, const std::string& s, bool bare);
 // The Body's escaping (without the quotes around it).
