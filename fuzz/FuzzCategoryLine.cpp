@@ -10,12 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzQuietLog();
     const std::string line = FuzzText(data, size);
     CCategory first;
-    first.ReadFromLine(line, 1);
+    // A category line always reads.
+    (void)first.ReadFromLine(line, 1);
     std::string written;
     first.WriteLine(written, 0);
     const std::string body = FuzzBody(written);
     CCategory second;
-    second.ReadFromLine(body, 1);
+    (void)second.ReadFromLine(body, 1);
     if (!FuzzCarried(first.m_sName, ",") || !FuzzCarried(first.m_sIconFile, ","))
         return 0;
     if (first.CompareValues(&second) != 0 || first.m_sName != second.m_sName)

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ev.WriteLine(line, 0);
     }
     CPublicHoliday record;
-    record.ReadFromLine(text, 1);
+    // A holiday line always reads.
+    (void)record.ReadFromLine(text, 1);
     std::string out;
     record.WriteLine(out, 0);
     return 0;

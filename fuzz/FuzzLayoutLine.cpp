@@ -10,12 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzQuietLog();
     const std::string line = FuzzText(data, size);
     CPlannerLayout first;
-    first.ReadFromLine(line, 1);
+    // A layout line always reads.
+    (void)first.ReadFromLine(line, 1);
     std::string written;
     first.WriteLine(written, 0);
     const std::string body = FuzzBody(written);
     CPlannerLayout second;
-    second.ReadFromLine(body, 1);
+    (void)second.ReadFromLine(body, 1);
     const std::string& suffix = first.m_sDayNoSuffix;
     if (!FuzzCarried(first.m_sName, ",") || !FuzzCarried("\"" + suffix + "\"", ",") ||
         suffix.find('"') != std::string::npos)

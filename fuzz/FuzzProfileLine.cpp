@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     master.Add(new CCategory("Work"));
 
     CPlannerProfile first(&master);
-    first.ReadFromLine(line, 1);
+    // A layer set line always reads.
+    (void)first.ReadFromLine(line, 1);
     for (const std::string& name : first.Visible())
         if (!name.empty() && first.FindMaster(name) == nullptr)
             FuzzFail("a visible name is missing from the master list", line, name);
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string body = FuzzBody(written);
     const int before = master.GetSize();
     CPlannerProfile second(&master);
-    second.ReadFromLine(body, 1);
+    (void)second.ReadFromLine(body, 1);
 
     bool carried = FuzzCarried(first.m_sName, ",") && ListCarried(first.Visible()) &&
         FuzzCarried(first.VisibleText(), ",");

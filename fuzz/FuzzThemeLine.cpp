@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzQuietLog();
     const std::string line = FuzzText(data, size);
     CPlannerTheme first;
-    first.ReadFromLine(line, 1);
+    // A theme line always reads (missing items take their defaults).
+    (void)first.ReadFromLine(line, 1);
     if (first.GetTextItemCount() < NUM_THEME_OBJECTS || first.GetStyleCount() < NUM_THEME_STYLES)
         FuzzFail("a theme read from a line lacks items", line, first.ToLine());
     for (int i = -1; i <= NUM_THEME_OBJECTS + first.GetStyleCount(); ++i)
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     first.WriteLine(written, 0);
     const std::string body = FuzzBody(written);
     CPlannerTheme second;
-    second.ReadFromLine(body, 1);
+    (void)second.ReadFromLine(body, 1);
 
     if (!FuzzCarried(first.m_sName, ",") || !ItemsCarried(first.m_TextItems, false) || !ItemsCarried(first.m_Styles, true) ||
         FuzzFieldCount(body) >= CStringParser::kMaxFields)

@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string line = FuzzText(data, size);
     FakeOwner owner;
     CPlannerSet first(&owner);
-    first.ReadFromLine(line, 1);
+    // A view line always reads.
+    (void)first.ReadFromLine(line, 1);
     (void)first.FindLayoutRecord();
     (void)first.FindThemeIndex();
     (void)first.GetLogoHeightTwips(0);
@@ -78,12 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     first.WriteLine(written, 0);
     const std::string body = FuzzBody(written);
     CPlannerSet second(&owner);
-    second.ReadFromLine(body, 1);
+    (void)second.ReadFromLine(body, 1);
     std::string again;
     second.WriteLine(again, 0);
     const std::string body2 = FuzzBody(again);
     CPlannerSet third(&owner);
-    third.ReadFromLine(body2, 1);
+    (void)third.ReadFromLine(body2, 1);
 
     // Titles and footers are escaped, so they must come back as they were;
     // only "|" is not, as it separates them (an older subtitle holding one

@@ -11,42 +11,13 @@
 int CStringParser::Split(const char* separators)
 {
     m_fields.clear();
-    const std::string& t = m_text;
-    const size_t n = t.size();
-    size_t i = 0;
+    FieldSpan spans[kMaxFields];
     auto isSep = [separators](char c) { return c != '\0' && std::strchr(separators, c) != nullptr; };
-    while (true) {
-        while (i < n && (t[i] == ' ' || t[i] == '\t'))
-            ++i;
-        if (i >= n || t[i] == '\n' || t[i] == '\0')
-            break;
-        size_t start = i;
-        char closer = 0;
-        bool endOfText = false;
-        while (true) {
-            if (i >= n || t[i] == '\n' || t[i] == '\0') {
-                endOfText = true;
-                break;
-            }
-            char c = t[i];
-            if (closer) {
-                if (c == closer)
-                    closer = 0;
-            } else if (c == '"') {
-                closer = '"';
-            } else if (c == '(') {
-                closer = ')';
-            } else if (isSep(c)) {
-                break;
-            }
-            ++i;
-        }
-        m_fields.emplace_back(t, start, i - start);
-        if (endOfText || static_cast<int>(m_fields.size()) >= kMaxFields)
-            break;
-        ++i; // past the separator
-    }
-    return GetCount();
+    const int n = SplitSpans(m_text, isSep, spans, kMaxFields);
+    m_fields.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        m_fields.emplace_back(spans[i].p, spans[i].n);
+    return n;
 }
 
 std::string CStringParser::GetField(int i) const

@@ -3,9 +3,71 @@
 // Splitting record lines into fields, the escaping of free texts, and the
 // path operations shared by every record and file class.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// A field's place in the text it was split from.
+struct FieldSpan
+{
+    const char* p;
+    size_t n;
+    operator std::string_view() const { return std::string_view(p, n); }
+};
+
+// The splitting rules of every record line, for CStringParser and for the
+// events line, which reads its fields as views without allocating. Quoted
+// ("...") and bracketed ((...)) parts keep separators; quotes and brackets
+// stay in the field. Leading blanks and tabs of a field are dropped, trailing
+// ones kept; a line feed or NUL ends the text; at most maxFields fields.
+// isSeparator(c) tells whether c separates fields. Returns the field count.
+template <class IsSeparator>
+int SplitSpans(std::string_view text, IsSeparator isSeparator, FieldSpan* out, int maxFields)
+{
+    const size_t n = text.size();
+    const char* s = text.data();
+    size_t i = 0;
+    int count = 0;
+    while (count < maxFields) {
+        while (i < n && (s[i] == ' ' || s[i] == '\t'))
+            ++i;
+        if (i >= n || s[i] == '\n' || s[i] == '\0')
+            break;
+        const size_t start = i;
+        char closer = 0;
+        bool endOfText = false;
+        while (true) {
+            if (i >= n || s[i] == '\n' || s[i] == '\0') {
+                endOfText = true;
+                break;
+            }
+            const char c = s[i];
+            if (closer) {
+                if (c == closer)
+                    closer = 0;
+            } else if (c == '"') {
+                closer = '"';
+            } else if (c == '(') {
+                closer = ')';
+            } else if (isSeparator(c)) {
+                break;
+            }
+            ++i;
+        }
+        out[count++] = FieldSpan {s + start, i - start};
+        if (endOfText)
+            break;
+        ++i; // past the separator
+    }
+    return count;
+}
+
+// The same with one separator character.
+inline int SplitSpans(std::string_view text, char separator, FieldSpan* out, int maxFields)
+{
+    return SplitSpans(text, [separator](char c) { return c == separator; }, out, maxFields);
+}
 
 class CStringParser
 {
@@ -22,10 +84,8 @@ public:
     }
     const std::string& GetText() const { return m_text; }
 
-    // Splits at any of the separator characters. Quoted ("...") and bracketed
-    // ((...)) parts keep separators; quotes and brackets stay in the field.
-    // Leading blanks and tabs of a field are dropped, trailing ones kept; a
-    // line feed ends the text; at most 255 fields. Returns the field count.
+    // Splits at any of the separator characters by the rules of SplitSpans;
+    // at most kMaxFields fields. Returns the field count.
     int Split(const char* separators);
     // Split at blank, tab and comma.
     int SplitWords() { return Split(" \t,"); }

@@ -4,12 +4,13 @@
 
 #include "foundation/ExtendedObject.h"
 #include "planner/FileObject.h"
+#include "planner/RecordCodec.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-class CCategory : public CFileObject
+class CCategory : public CRecord<CCategory>
 {
 public:
     explicit CCategory(const std::string& name = "Default", const std::string& iconFile = std::string());
@@ -17,14 +18,8 @@ public:
     CCategory& operator=(const CCategory&) = default;
     ~CCategory() override = default;
 
-    // "name,icon,style,showOnKey"; fields missing at the end keep their value.
-    bool ReadFromLine(const std::string& line, int formatVersion) override;
-    bool LoadFromRecordset(CADORecordset& rs) override;
-    void WriteLine(std::string& out, int flag) const override;
-    bool SaveToRecordset(CADORecordset& rs) const override;
-    CFileObject* Copy(const CFileObject* other) override;
-    CFileObject* Clone() const override;
-    int CompareValues(const CFileObject* other) const override;
+    // The line is "name,icon,style,showOnKey"; fields missing at the end keep
+    // their value.
 
     // Combined style index of the theme (style number + 17), -1 for none.
     int GetStyleIndex() const;
@@ -42,7 +37,22 @@ public:
     using PathContractor = std::function<std::string(const std::string&)>;
     static void SetIconPathContractor(PathContractor contractor);
 
+    // The stored fields, in line order.
+    template <class V, class... R>
+    static void Fields(V& v, R&... r)
+    {
+        v.Text({"name", 0, "CategoryName"}, r.m_sName...);
+        v.Text({"icon", 1, "IconFile"}, r.m_sIconFile...);
+        v.Int({"style", 2, "Style"}, r.m_nStyle...);
+        v.Flag({"showOnKey", 3, "ShowOnKey"}, r.m_bShowOnKey...);
+    }
+
     std::string m_sIconFile;
     int32_t m_nStyle = -1;
     int32_t m_bShowOnKey = 1;
+
+private:
+    friend class CRecord<CCategory>;
+    // Contracts the icon path read.
+    bool AfterLine(int fieldCount);
 };

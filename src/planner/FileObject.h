@@ -23,21 +23,21 @@ public:
     ~CFileObject() override = default;
 
     // Parses the record from one record line (comment already cut).
-    virtual bool ReadFromLine(const std::string& line, int formatVersion);
+    [[nodiscard]] virtual bool ReadFromLine(const std::string& line, int formatVersion);
     // Reads the record from the current row; false by default.
-    virtual bool LoadFromRecordset(CADORecordset& rs);
+    [[nodiscard]] virtual bool LoadFromRecordset(CADORecordset& rs);
     // Appends the record as one line ending with kPlannerLineEnd.
     virtual void WriteLine(std::string& out, int flag) const;
     // Stores the record's columns into the current row.
-    virtual bool SaveToRecordset(CADORecordset& rs) const;
+    [[nodiscard]] virtual bool SaveToRecordset(CADORecordset& rs) const;
     // Copies the five common fields.
     virtual void CopyBase(const CFileObject* other);
     // Full copy from a record of the same class; returns this.
     virtual CFileObject* Copy(const CFileObject* other);
     // A new object of the same class holding a copy of this one.
     virtual CFileObject* Clone() const;
-    virtual bool InsertRecord(CFileObject* record);
-    virtual bool RemoveRecord(CFileObject* record);
+    [[nodiscard]] virtual bool InsertRecord(CFileObject* record);
+    [[nodiscard]] virtual bool RemoveRecord(CFileObject* record);
     // 0 when the stored values are equal, -1 otherwise.
     virtual int CompareValues(const CFileObject* other) const;
 

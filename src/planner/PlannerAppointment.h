@@ -6,6 +6,7 @@
 
 #include "planner/AppointmentIterator.h"
 #include "planner/OutlookAppointment.h"
+#include "planner/RecordFields.h"
 
 #include <optional>
 #include <utility>
@@ -23,12 +24,15 @@ public:
     ~CPlannerAppointment() override = default;
 
     // --- records ---
-    bool ReadFromLine(const std::string& line, int formatVersion) override;
-    bool LoadFromRecordset(CADORecordset& rs) override;
+    // False for a line of fewer than three fields or without a valid start and end.
+    [[nodiscard]] bool ReadFromLine(const std::string& line, int formatVersion) override;
+    // False for a row without a valid start and end.
+    [[nodiscard]] bool LoadFromRecordset(CADORecordset& rs) override;
     // Appends the events line (always the current format); nothing for a
     // deleted event or one whose start or end is not valid.
     void WriteLine(std::string& out, int flag) const override;
-    bool SaveToRecordset(CADORecordset& rs) const override;
+    // False (and nothing written) for a deleted event or one whose start or end is not valid.
+    [[nodiscard]] bool SaveToRecordset(CADORecordset& rs) const override;
     // Copies every field, run-time ones included.
     CFileObject* Copy(const CFileObject* other) override;
     // A copy that is not selected and has no place on the page.
@@ -173,7 +177,68 @@ public:
     int32_t m_ForceBlock = 0;
     CPlannerTime m_SelectedOccurrence; // run time
 
+    // The stored fields, in the order of the events line (positions of the
+    // current format; the older one lacks ShortText).
+    template <class V, class... R>
+    static void Fields(V& v, R&... r)
+    {
+        using record::Style;
+        constexpr Style quoted = Style::EventQuoted;
+        constexpr Style bare = Style::EventBare;
+        v.Date({.name = "start", .line = 0, .column = "dateStart", .nullIfMissing = true}, r.m_dateStart...);
+        v.Date({.name = "end", .line = 1, .column = "dateEnd", .nullIfMissing = true}, r.m_dateEnd...);
+        v.Text({.name = "subject", .line = 2, .column = "Subject", .style = quoted}, r.m_Subject...);
+        v.Text({.name = "short text", .line = 3, .column = "ShortText", .style = quoted}, r.m_ShortText...);
+        v.Text({.name = "location", .line = 4, .column = "Location", .style = quoted}, r.m_Location...);
+        v.Flag({"recurring", 5, "IsRecurring"}, r.m_IsRecurring...);
+        v.Flag({"all day", 6, "IsAllDayEvent"}, r.m_IsAllDayEvent...);
+        v.Date({"pattern start", 7, "PatternStartDate"}, r.m_PatternStartDate...);
+        v.Date({"pattern end", 8, "PatternEndDate"}, r.m_PatternEndDate...);
+        v.Int({"day of month", 9, "DayOfMonth"}, r.m_DayOfMonth...);
+        v.Int({"month of year", 10, "MonthOfYear"}, r.m_MonthOfYear...);
+        v.Int({"day of week mask", 11, "DayOfWeekMask"}, r.m_DayOfWeekMask...);
+        v.Int({"recurrence duration", 12, "RecurrenceDuration"}, r.m_RecurrenceDuration...);
+        v.Int({"interval", 13, "Interval"}, r.m_Interval...);
+        v.Flag({"no end date", 14, "NoEndDate"}, r.m_NoEndDate...);
+        v.Int({"occurrences", 15, "Occurrences"}, r.m_Occurrences...);
+        v.Flag({"regenerate", 16, "Regenerate"}, r.m_Regenerate...);
+        v.Date({"recurrence start time", 17, "RecurrenceStartTime"}, r.m_RecurrenceStartTime...);
+        v.Date({"recurrence end time", 18, "RecurrenceEndTime"}, r.m_RecurrenceEndTime...);
+        v.Int({"instance", 19, "Instance"}, r.m_Instance...);
+        v.Int({"recurrence type", 20, "RecurrenceType"}, r.m_RecurrenceType...);
+        v.Text({.name = "billing", .line = 21, .column = "BillingInformation", .style = bare}, r.m_BillingInformation...);
+        v.List({.name = "categories", .line = 22, .column = "CategoryList", .style = bare}, r.m_CategoryList...);
+        v.Text({.name = "companies", .line = 23, .column = "Companies", .style = bare}, r.m_Companies...);
+        v.Date({"creation time", 24, "dateCreationTime"}, r.m_dateCreationTime...);
+        v.Int({"duration", 25, "Duration"}, r.m_Duration...);
+        v.Date({"modification time", 26, "dateLastModificationTime"}, r.m_dateLastModificationTime...);
+        v.Text({.name = "mileage", .line = 27, .column = "Mileage", .style = bare}, r.m_Mileage...);
+        v.Int({"reminder minutes", 28, "ReminderMinutesBeforeStart"}, r.m_ReminderMinutesBeforeStart...);
+        v.Flag({"reminder sound on", 29, "ReminderPlaySound"}, r.m_ReminderPlaySound...);
+        v.Flag({"reminder set", 30, "ReminderSet"}, r.m_ReminderSet...);
+        v.Text({.name = "reminder sound", .line = 31, .column = "ReminderSoundFile", .style = quoted},
+               r.m_ReminderSoundFile...);
+        v.Text({.name = "resources", .line = 32, .column = "Resources", .style = bare}, r.m_Resources...);
+        v.Text({.name = "icon", .line = 33, .column = "IconName", .style = bare}, r.m_IconName...);
+        // Line fields 34 to 38 hold these three with two older codes.
+        v.Custom({"older styles", 34}, kOlderStyles);
+        v.Int({"display as", -1, "DisplayAs"}, r.m_DisplayAs...);
+        v.Int({"block size", -1, "BlockSize"}, r.m_BlockSize...);
+        v.Int({"style", -1, "Style"}, r.m_Style...);
+        v.Int({"priority", 39, "Priority"}, r.m_Priority...);
+        v.Date({"reminder dismissed until", 40, "ReminderDismissedUntil"}, r.m_ReminderDismissedUntil...);
+        v.Int({"text style source", 41, "TextStyleSource"}, r.m_TextStyleSource...);
+        v.Bool({"force block", 42, "ForceBlock"}, r.m_ForceBlock...);
+        // Missing from a line, it follows the text style source.
+        v.Custom({"image style source", 43}, kImageStyleSourceLine);
+        v.Int({"image style source", -1, "ImageStyleSource"}, r.m_ImageStyleSource...);
+        v.Text({.name = "body", .line = 44, .column = "Body", .style = Style::EventBody}, r.m_Body...);
+    }
+
 private:
+    static const record::Hooks<CPlannerAppointment> kOlderStyles;
+    static const record::Hooks<CPlannerAppointment> kImageStyleSourceLine;
+
     void ClampPattern();
 
 public:

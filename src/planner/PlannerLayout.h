@@ -5,12 +5,13 @@
 // margins and how event texts behave inside day cells.
 
 #include "planner/FileObject.h"
+#include "planner/RecordCodec.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-class CPlannerLayout : public CFileObject
+class CPlannerLayout : public CRecord<CPlannerLayout>
 {
 public:
     static constexpr int kDaysInWeek = 7;
@@ -35,13 +36,8 @@ public:
     // for a negative remainder.
     static std::string PresetName(int type);
 
-    bool ReadFromLine(const std::string& line, int formatVersion) override;
-    bool LoadFromRecordset(CADORecordset& rs) override;
-    void WriteLine(std::string& out, int flag) const override;
-    bool SaveToRecordset(CADORecordset& rs) const override;
-    CFileObject* Copy(const CFileObject* other) override;
-    CFileObject* Clone() const override;
-    int CompareValues(const CFileObject* other) const override;
+    // A row that lacks one of the table's columns is refused.
+    static constexpr bool kWholeRow = true;
 
     // The layout editor shows margins in centimetres.
     static double TwipsToCm(int twips);
@@ -55,7 +51,36 @@ public:
     // Reads up to seven values of a "|"-joined list; the rest keep their values.
     static void SplitDays(const std::string& text, std::array<int32_t, kDaysInWeek>& days);
 
-    // Fields in the order of the record line. Booleans are kept as read.
+    // The stored fields, in line order. Booleans are kept as read.
+    template <class V, class... R>
+    static void Fields(V& v, R&... r)
+    {
+        v.Text({"name", 0, "LayoutName"}, r.m_sName...);
+        v.Bool({"plannerView", 1, "PlannerView"}, r.m_bPlannerView...);
+        v.Bool({"monthsAsColumns", 2, "MonthsAsColumns"}, r.m_bMonthsAsColumns...);
+        v.Bool({"landscape", 3, "Landscape"}, r.m_bLandscape...);
+        v.Bool({"lockAspectRatio", 4, "LockAspectRatio"}, r.m_bLockAspectRatio...);
+        v.Int({"numMonths", 5, "NumMonths"}, r.m_nNumMonths...);
+        v.Int({"startDay", 6, "StartDay"}, r.m_nStartDay...);
+        v.Days({"dayHidden", 7, "DayHidden"}, r.m_bDayHidden...);
+        v.Days({"weekendDay", 8, "WeekendDay"}, r.m_bWeekendDay...);
+        v.Int({"keyPosition", 9, "KeyPosition"}, r.m_nKeyPosition...);
+        // The four margins share one field of the line.
+        v.Part({"marginLeft", 10, "MarginLeft"}, 0, r.m_nMarginLeft...);
+        v.Part({"marginRight", 10, "MarginRight"}, 1, r.m_nMarginRight...);
+        v.Part({"marginTop", 10, "MarginTop"}, 2, r.m_nMarginTop...);
+        v.Part({"marginBottom", 10, "MarginBottom"}, 3, r.m_nMarginBottom...);
+        v.Bool({"forceNewLine", 11, "ForceNewLine"}, r.m_bForceNewLine...);
+        v.Bool({"clipText", 12, "ClipText"}, r.m_bClipText...);
+        v.Bool({"wordWrap", 13, "WordWrap"}, r.m_bWordWrap...);
+        v.Bool({"clipRow", 14, "ClipRow"}, r.m_bClipRow...);
+        v.Text({.name = "dayNoSuffix", .line = 15, .column = "DayNoSuffix", .style = record::Style::Quoted},
+               r.m_sDayNoSuffix...);
+        v.Bool({"isBlankLine", 16, "IsBlankLine"}, r.m_bIsBlankLine...);
+        v.Bool({"displayTime", 17, "DisplayTime"}, r.m_bDisplayTime...);
+        v.Bool({"24HourFormat", 18, "24HourFormat"}, r.m_b24HourFormat...);
+    }
+
     int32_t m_bPlannerView = 1;
     int32_t m_bMonthsAsColumns = 1;
     int32_t m_bLandscape = 1;

@@ -2,9 +2,8 @@
 
 #include "foundation/Log.h"
 #include "foundation/StringParser.h"
-#include "planner/ADORecordset.h"
+#include "planner/RecordCodec.h"
 
-#include <exception>
 
 bool ToggleName(const std::string& name, std::vector<std::string>& list, bool atFront)
 {
@@ -30,110 +29,22 @@ bool ContainsName(const std::string& name, const std::vector<std::string>& list)
 }
 
 CPlannerProfile::CPlannerProfile(CTypedPtrArray<CCategory>* master)
-    : CFileObject("Profile"),
+    : CRecord("Profile"),
       m_Visible {"Holidays", "Public Holidays", "Birthdays", "Bills", "Personal", "Work", "Undefined"},
       m_pMaster(master)
 {
 }
 
-void CPlannerProfile::SetVisibleText(const std::string& text)
-{
-    CStringParser p(text);
-    p.Split("|");
-    m_Visible = p.Fields();
-}
-
 std::string CPlannerProfile::VisibleText() const
 {
-    std::string s;
-    for (size_t i = 0; i < m_Visible.size(); ++i) {
-        if (i)
-            s += "|";
-        s += m_Visible[i];
-    }
-    return s;
+    return record::JoinList(m_Visible);
 }
 
-bool CPlannerProfile::ReadFromLine(const std::string& line, int formatVersion)
+bool CPlannerProfile::AfterLine(int fieldCount)
 {
-    (void)formatVersion;
-    CStringParser p(line);
-    const int n = p.Split(",");
-    if (n > 0)
-        m_sName = p.GetField(0);
-    if (n > 1)
-        SetVisibleText(p.GetField(1));
-    if (n > 2)
-        m_nDefaultCategory = AtoI(p.GetField(2));
+    (void)fieldCount;
     AddMissingToMaster(m_Visible);
     return true;
-}
-
-void CPlannerProfile::WriteLine(std::string& out, int flag) const
-{
-    (void)flag;
-    out += StrFormat("%s,%s,%d", m_sName.c_str(), VisibleText().c_str(), m_nDefaultCategory);
-    out += kPlannerLineEnd;
-}
-
-bool CPlannerProfile::LoadFromRecordset(CADORecordset& rs)
-{
-    try {
-        long long id = -1;
-        rs.GetFieldValue("ID", id, -1LL);
-        m_lID = id;
-        rs.GetFieldValue("ProfileName", m_sName, m_sName);
-        std::string list;
-        if (rs.GetFieldValue("CategoryList", list))
-            SetVisibleText(list);
-        int def = m_nDefaultCategory;
-        rs.GetFieldValue("DefaultCategory", def, m_nDefaultCategory);
-        m_nDefaultCategory = def;
-        return true;
-    } catch (const std::exception&) {
-        CLog::Instance().Write("Error: %s %d\n", __FILE__, __LINE__);
-        return false;
-    }
-}
-
-bool CPlannerProfile::SaveToRecordset(CADORecordset& rs) const
-{
-    try {
-        rs.SetFieldValue("ProfileName", m_sName);
-        rs.SetFieldValue("CategoryList", VisibleText());
-        rs.SetFieldValue("DefaultCategory", static_cast<int>(m_nDefaultCategory));
-        return true;
-    } catch (const std::exception&) {
-        CLog::Instance().Write("Error: %s %d\n", __FILE__, __LINE__);
-        return false;
-    }
-}
-
-CFileObject* CPlannerProfile::Copy(const CFileObject* other)
-{
-    CopyBase(other);
-    if (auto* o = dynamic_cast<const CPlannerProfile*>(other); o != nullptr && o != this) {
-        m_Visible = o->m_Visible;
-        m_nDefaultCategory = o->m_nDefaultCategory;
-        m_bShowAll = o->m_bShowAll;
-        m_pMaster = o->m_pMaster;
-    }
-    return this;
-}
-
-CFileObject* CPlannerProfile::Clone() const
-{
-    return new CPlannerProfile(*this);
-}
-
-int CPlannerProfile::CompareValues(const CFileObject* other) const
-{
-    if (CFileObject::CompareValues(other) != 0)
-        return -1;
-    auto* o = dynamic_cast<const CPlannerProfile*>(other);
-    if (o == nullptr || m_Visible != o->m_Visible || m_nDefaultCategory != o->m_nDefaultCategory)
-        return -1;
-    return 0;
 }
 
 int CPlannerProfile::IndexOf(const std::string& name) const
@@ -260,9 +171,10 @@ void CPlannerProfile::BuildStandardProfiles(CTypedPtrArray<CPlannerProfile>& set
     for (size_t i = 0; i < viewNames.size(); ++i) {
         auto* set = new CPlannerProfile(master);
         if (i == 0) {
-            set->ReadFromLine("Default,<None>,-1", 1);
+            // A line of ours always reads.
+            (void)set->ReadFromLine("Default,<None>,-1", 1);
         } else if (viewNames[i] == "Holidays") {
-            set->ReadFromLine("Holidays,Holidays|Public Holidays|Vacation,0", 1);
+            (void)set->ReadFromLine("Holidays,Holidays|Public Holidays|Vacation,0", 1);
         } else {
             // Built directly rather than through a line, so a view name
             // holding a comma or "|" still names one layer set and one category.

@@ -7,6 +7,7 @@
 #include "foundation/ExtendedObject.h"
 #include "planner/Category.h"
 #include "planner/FileObject.h"
+#include "planner/RecordCodec.h"
 #include "planner/SelectedCategory.h"
 
 #include <cstdint>
@@ -22,7 +23,7 @@ bool ToggleName(const std::string& name, std::vector<std::string>& list, bool at
 // Case-insensitive membership.
 bool ContainsName(const std::string& name, const std::vector<std::string>& list);
 
-class CPlannerProfile : public CFileObject
+class CPlannerProfile : public CRecord<CPlannerProfile>
 {
 public:
     explicit CPlannerProfile(CTypedPtrArray<CCategory>* master = nullptr);
@@ -30,16 +31,9 @@ public:
     CPlannerProfile& operator=(const CPlannerProfile&) = default;
     ~CPlannerProfile() override = default;
 
-    // "name,visible|list,defaultIndex"; adds missing visible names to the master list.
-    bool ReadFromLine(const std::string& line, int formatVersion) override;
-    // Like the line, but leaves the master list alone.
-    bool LoadFromRecordset(CADORecordset& rs) override;
-    void WriteLine(std::string& out, int flag) const override;
-    bool SaveToRecordset(CADORecordset& rs) const override;
-    // Copies everything, the master list reference and show all included.
-    CFileObject* Copy(const CFileObject* other) override;
-    CFileObject* Clone() const override;
-    int CompareValues(const CFileObject* other) const override;
+    // The line is "name,visible|list,defaultIndex"; reading it adds missing
+    // visible names to the master list, loading a row does not. Copies take
+    // everything, the master list reference and show all included.
 
     CTypedPtrArray<CCategory>* GetMasterList() const { return m_pMaster; }
     void SetMasterList(CTypedPtrArray<CCategory>* master) { m_pMaster = master; }
@@ -82,12 +76,22 @@ public:
     static void BuildStandardProfiles(CTypedPtrArray<CPlannerProfile>& sets, const std::vector<std::string>& viewNames,
                                       CTypedPtrArray<CCategory>* master);
 
+    // The stored fields, in line order.
+    template <class V, class... R>
+    static void Fields(V& v, R&... r)
+    {
+        v.Text({"name", 0, "ProfileName"}, r.m_sName...);
+        v.List({"visible", 1, "CategoryList"}, r.m_Visible...);
+        v.Int({"defaultCategory", 2, "DefaultCategory"}, r.m_nDefaultCategory...);
+    }
+
     std::vector<std::string> m_Visible;
     int32_t m_nDefaultCategory = -1;
     bool m_bShowAll = false;
 
 private:
-    void SetVisibleText(const std::string& text);
+    friend class CRecord<CPlannerProfile>;
+    bool AfterLine(int fieldCount);
 
     CTypedPtrArray<CCategory>* m_pMaster = nullptr;
 };

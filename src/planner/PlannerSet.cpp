@@ -3,7 +3,7 @@
 #include "foundation/Assert.h"
 #include "foundation/Log.h"
 #include "foundation/StringParser.h"
-#include "planner/ADORecordset.h"
+#include "planner/RecordCodec.h"
 #include "planner/PlannerLayout.h"
 
 #include <cmath>
@@ -16,27 +16,7 @@ const char* const CPlannerSet::kLegacyUnused = "depricated";
 
 namespace {
 
-constexpr const char* kDateFormat = "%Y/%m/%d %H:%M:%S";
 constexpr const char* kNoCategory = "<None>";
-
-constexpr const char* kColumns[] = {"PlannerName", "Title", "Footer", "Theme", "Layout", "ShadeElapsed",
-    "FontScale", "ManualFirstDay", "AutoFirstDay", "Profile", "EnableImages", "EnableLabelStyles", "GreyShade",
-    "ZoomPercent", "ZoomState", "LogoLeft", "LogoLeftHeight", "LogoRight", "LogoRightHeight", "IndicateToday"};
-
-struct YesNoColumn
-{
-    const char* column;
-    int32_t CPlannerSet::*field;
-};
-
-constexpr YesNoColumn kYesNoColumns[] = {
-    {"ShadeElapsed", &CPlannerSet::m_bShadeElapsed},
-    {"AutoFirstDay", &CPlannerSet::m_bAutoFirstDay},
-    {"EnableImages", &CPlannerSet::m_bEnableImages},
-    {"EnableLabelStyles", &CPlannerSet::m_bEnableLabelStyles},
-    {"GreyShade", &CPlannerSet::m_bGreyShade},
-    {"IndicateToday", &CPlannerSet::m_bIndicateToday},
-};
 
 // One title or footer part as stored. On top of the usual escaping, the
 // characters the field splitter would act on are written as hex escapes, which
@@ -99,7 +79,7 @@ std::string DecodePart(const CStringParser& p, int i)
 } // namespace
 
 CPlannerSet::CPlannerSet(IPlannerSetOwner* owner)
-    : CFileObject("Planner")
+    : CRecord("Planner")
     , m_pOwner(owner)
 {
     m_sName = "Undefined";
@@ -373,220 +353,158 @@ void CPlannerSet::DecodeFooters(const std::string& field, bool placeholders)
         m_sFooterRight = kCreditLine;
 }
 
-// --- record line
+// --- record line and database row
 
-void CPlannerSet::WriteLine(std::string& out, int flag) const
+const record::Hooks<CPlannerSet> CPlannerSet::kTitles {
+    .read = [](CPlannerSet& r, std::string_view f) { r.DecodeTitles(std::string(f), true); },
+    .write =
+        [](const CPlannerSet& r, std::string& out) {
+            out += '"';
+            out += r.EncodedTitles();
+            out += '"';
+        },
+    .load =
+        [](CPlannerSet& r, const CADORecordset& rs) {
+            std::string text;
+            if (rs.GetFieldValue("Title", text))
+                r.DecodeTitles(text, false);
+        },
+    .save = [](const CPlannerSet& r, CADORecordset& rs) { rs.SetFieldValue("Title", r.EncodedTitles()); },
+    .same =
+        [](const CPlannerSet& a, const CPlannerSet& b) {
+            return a.m_sTitleLeft == b.m_sTitleLeft && a.m_sTitleCentre == b.m_sTitleCentre &&
+                a.m_sTitleRight == b.m_sTitleRight && a.m_sYearLabel == b.m_sYearLabel;
+        },
+};
+
+// An older line kept the subtitle apart; it continues the left title.
+const record::Hooks<CPlannerSet> CPlannerSet::kSubtitle {
+    .read =
+        [](CPlannerSet& r, std::string_view f) {
+            const std::string sub = Unquoted(std::string(f));
+            if (!sub.empty() && sub != "@")
+                r.m_sTitleLeft += "\r\n" + sub;
+        },
+    .write = [](const CPlannerSet&, std::string& out) { out += "\"\""; },
+};
+
+const record::Hooks<CPlannerSet> CPlannerSet::kFooters {
+    .read = [](CPlannerSet& r, std::string_view f) { r.DecodeFooters(std::string(f), true); },
+    .write =
+        [](const CPlannerSet& r, std::string& out) {
+            out += '"';
+            out += r.EncodedFooters();
+            out += '"';
+        },
+    .load =
+        [](CPlannerSet& r, const CADORecordset& rs) {
+            std::string text;
+            if (rs.GetFieldValue("Footer", text))
+                r.DecodeFooters(text, false);
+        },
+    .save = [](const CPlannerSet& r, CADORecordset& rs) { rs.SetFieldValue("Footer", r.EncodedFooters()); },
+    .same =
+        [](const CPlannerSet& a, const CPlannerSet& b) {
+            return a.m_sFooterLeft == b.m_sFooterLeft && a.m_sFooterCentre == b.m_sFooterCentre &&
+                a.m_sFooterRight == b.m_sFooterRight;
+        },
+};
+
+// "@n" in a line names the layout at position n of the configuration.
+const record::Hooks<CPlannerSet> CPlannerSet::kLayoutLine {
+    .read =
+        [](CPlannerSet& r, std::string_view f) {
+            r.m_sLayout = std::string(f);
+            if (!f.empty() && f[0] == '@' && r.m_pOwner != nullptr) {
+                const int index = AtoI(std::string(f.substr(1)));
+                if (index >= 0 && index < r.m_pOwner->GetLayoutCount()) {
+                    if (const CPlannerLayout* l = r.m_pOwner->GetLayoutAt(index))
+                        r.m_sLayout = l->m_sName;
+                }
+            }
+        },
+    .write = [](const CPlannerSet& r, std::string& out) { out += r.m_sLayout; },
+};
+
+// Older lines carried the visible categories here.
+const record::Hooks<CPlannerSet> CPlannerSet::kLegacyCategories {
+    .read =
+        [](CPlannerSet& r, std::string_view f) {
+            if (r.m_pOwner == nullptr || r.m_pOwner->GetLayerSetCount() != 0)
+                return;
+            const int index = r.m_pOwner->AddLayerSet("Default");
+            if (f != kLegacyUnused) {
+                std::vector<std::string> names {kNoCategory};
+                for (std::string& name : record::SplitList(f))
+                    names.push_back(std::move(name));
+                r.m_pOwner->SetLayerSetVisible(index, names);
+            }
+        },
+    .write = [](const CPlannerSet&, std::string& out) { out += kLegacyUnused; },
+};
+
+// Older lines named the events file here.
+const record::Hooks<CPlannerSet> CPlannerSet::kLegacyEventsFile {
+    .read =
+        [](CPlannerSet& r, std::string_view f) {
+            if (f != kLegacyUnused && !f.empty() && r.m_pOwner != nullptr && !r.m_pOwner->HasEventsFile())
+                r.m_pOwner->SetEventsFile(std::string(f));
+        },
+    .write = [](const CPlannerSet&, std::string& out) { out += kLegacyUnused; },
+};
+
+namespace {
+
+template <int K>
+const char* LogoColumn()
 {
-    (void)flag;
-    m_bViewModified = false;
-    const std::string logoLeft = m_pOwner ? m_pOwner->ContractLogoPath(m_sLogo[0]) : m_sLogo[0];
-    const std::string logoRight = m_pOwner ? m_pOwner->ContractLogoPath(m_sLogo[1]) : m_sLogo[1];
-    out += StrFormat("%s,\"%s\",\"%s\",\"%s\",%s,%s,%s,%s,%d,%.3f,%s,%d,%s,%d,%d,%d,%d,%d,%d,\"%s\"|%.2f,\"%s\"|%.2f,%d",
-        m_sName.c_str(), EncodedTitles().c_str(), "", EncodedFooters().c_str(), m_sTheme.c_str(), m_sLayout.c_str(),
-        kLegacyUnused, kLegacyUnused, m_bShadeElapsed, static_cast<double>(m_fFontScale),
-        m_dtManualFirstDay.Format(kDateFormat).c_str(), m_bAutoFirstDay, m_sLayerSet.c_str(), m_bEnableImages,
-        m_bEnableLabelStyles, 0, m_bGreyShade, m_nZoomPercent, m_nZoomState, logoLeft.c_str(),
-        static_cast<double>(m_fLogoHeight[0]), logoRight.c_str(), static_cast<double>(m_fLogoHeight[1]),
-        m_bIndicateToday);
-    out += kPlannerLineEnd;
+    return K == 0 ? "LogoLeft" : "LogoRight";
 }
 
-bool CPlannerSet::ReadFromLine(const std::string& line, int formatVersion)
+// Logos are stored contracted to the logo folder variable.
+template <int K>
+std::string StoredLogo(const CPlannerSet& r)
 {
-    (void)formatVersion;
-    CStringParser p(line);
-    const int n = p.Split(",");
-    auto num = [&p](int i) { return AtoI(p.GetField(i)); };
+    return r.GetOwner() ? r.GetOwner()->ContractLogoPath(r.m_sLogo[K]) : r.m_sLogo[K];
+}
 
-    for (int i = 0; i < n; ++i) {
-        const std::string f = p.GetField(i);
-        switch (i) {
-        case 0: m_sName = f; break;
-        case 1: DecodeTitles(f, true); break;
-        case 2: {
-            // An older line kept the subtitle apart; it continues the left title.
-            const std::string sub = Unquoted(f);
-            if (!sub.empty() && sub != "@")
-                m_sTitleLeft += "\r\n" + sub;
-            break;
-        }
-        case 3: DecodeFooters(f, true); break;
-        case 4: m_sTheme = f; break;
-        case 5:
-            m_sLayout = f;
-            // "@n" names the layout at position n of the configuration.
-            if (!f.empty() && f[0] == '@' && m_pOwner != nullptr) {
-                const int index = AtoI(f.substr(1));
-                if (index >= 0 && index < m_pOwner->GetLayoutCount()) {
-                    if (const CPlannerLayout* l = m_pOwner->GetLayoutAt(index))
-                        m_sLayout = l->m_sName;
-                }
-            }
-            break;
-        case 6:
-            // Older lines carried the visible categories here.
-            if (m_pOwner != nullptr && m_pOwner->GetLayerSetCount() == 0) {
-                const int index = m_pOwner->AddLayerSet("Default");
-                if (f != kLegacyUnused) {
-                    CStringParser list(f);
-                    list.Split("|");
-                    std::vector<std::string> names {kNoCategory};
-                    names.insert(names.end(), list.Fields().begin(), list.Fields().end());
-                    m_pOwner->SetLayerSetVisible(index, names);
-                }
-            }
-            break;
-        case 7:
-            // Older lines named the events file here.
-            if (f != kLegacyUnused && !f.empty() && m_pOwner != nullptr && !m_pOwner->HasEventsFile())
-                m_pOwner->SetEventsFile(f);
-            break;
-        case 8: m_bShadeElapsed = num(8); break;
-        case 9: {
-            const double v = AtoF(f);
-            if (!std::isnan(v))
-                m_fFontScale = static_cast<float>(std::fmax(std::fmin(v, 1e6), -1e6));
-            break;
-        }
-        case 10: {
-            CPlannerTime t;
-            if (f.empty() || f[0] == '@' || !t.ParseDateTime(f) || !t.IsValid())
-                t = CPlannerTime::GetCurrentTime();
-            m_dtManualFirstDay = t;
-            break;
-        }
-        case 11: m_bAutoFirstDay = num(11); break;
-        case 12: m_sLayerSet = f; break;
-        case 13: m_bEnableImages = num(13); break;
-        case 14: m_bEnableLabelStyles = num(14); break;
-        case 15: break; // unused
-        case 16: m_bGreyShade = num(16); break;
-        case 17: m_nZoomPercent = num(17); break;
-        case 18: m_nZoomState = num(18); break;
-        case 19:
-        case 20: {
-            const int k = i - 19;
-            CStringParser logo(f);
+template <int K>
+constexpr record::Hooks<CPlannerSet> kLogoHooks {
+    .read =
+        [](CPlannerSet& r, std::string_view f) {
+            CStringParser logo {std::string(f)};
             const int parts = logo.Split("|");
-            m_sLogo[k] = Unquoted(logo.GetField(0));
+            r.m_sLogo[K] = Unquoted(logo.GetField(0));
             if (parts > 1) {
                 const double h = AtoF(logo.GetField(1));
                 if (std::isfinite(h))
-                    m_fLogoHeight[k] = static_cast<float>(std::fmax(std::fmin(h, 1e6), -1e6));
+                    r.m_fLogoHeight[K] = static_cast<float>(std::fmax(std::fmin(h, 1e6), -1e6));
             }
-            break;
-        }
-        case 21: m_bIndicateToday = num(21); break;
-        default: break;
-        }
-    }
+        },
+    .write =
+        [](const CPlannerSet& r, std::string& out) {
+            out += StrFormat("\"%s\"|%.2f", StoredLogo<K>(r).c_str(), static_cast<double>(r.m_fLogoHeight[K]));
+        },
+    .load = [](CPlannerSet& r, const CADORecordset& rs) { rs.GetFieldValue(LogoColumn<K>(), r.m_sLogo[K], r.m_sLogo[K]); },
+    .save = [](const CPlannerSet& r, CADORecordset& rs) { rs.SetFieldValue(LogoColumn<K>(), StoredLogo<K>(r)); },
+    .same = [](const CPlannerSet& a, const CPlannerSet& b) { return a.m_sLogo[K] == b.m_sLogo[K]; },
+};
+
+} // namespace
+
+const record::Hooks<CPlannerSet> CPlannerSet::kLogo[2] = {kLogoHooks<0>, kLogoHooks<1>};
+
+void CPlannerSet::WriteLine(std::string& out, int flag) const
+{
+    m_bViewModified = false;
+    CRecord::WriteLine(out, flag);
+}
+
+bool CPlannerSet::AfterLine(int fieldCount)
+{
+    (void)fieldCount;
     LimitFontScale();
     if (m_sLayerSet.empty() && m_pOwner != nullptr && m_pOwner->GetLayerSetCount() > 0)
         m_sLayerSet = m_pOwner->GetLayerSetName(0);
     return true;
-}
-
-// --- database row
-
-bool CPlannerSet::LoadFromRecordset(CADORecordset& rs)
-{
-    for (const char* c : kColumns) {
-        if (!rs.HasField(c)) {
-            CLog::Instance().Write("Error: %s %d\n", __FILE__, __LINE__);
-            return false;
-        }
-    }
-    long long id = -1;
-    rs.GetFieldValue("ID", id, -1LL);
-    m_lID = id;
-    rs.GetFieldValue("PlannerName", m_sName, m_sName);
-    std::string text;
-    if (rs.GetFieldValue("Title", text))
-        DecodeTitles(text, false);
-    if (rs.GetFieldValue("Footer", text))
-        DecodeFooters(text, false);
-    rs.GetFieldValue("Theme", m_sTheme, m_sTheme);
-    rs.GetFieldValue("Layout", m_sLayout, m_sLayout);
-    rs.GetFieldValue("Profile", m_sLayerSet, m_sLayerSet);
-    for (const auto& b : kYesNoColumns) {
-        int v = 0;
-        if (rs.GetYesNo(b.column, v, this->*b.field))
-            this->*b.field = v;
-    }
-    double d = 0;
-    if (rs.GetFieldValue("FontScale", d) && !std::isnan(d))
-        m_fFontScale = static_cast<float>(std::fmax(std::fmin(d, 1e6), -1e6));
-    LimitFontScale();
-    CPlannerTime t;
-    rs.GetFieldValue("ManualFirstDay", t);
-    m_dtManualFirstDay = t.IsValid() ? t : CPlannerTime::GetCurrentTime();
-    int v = 0;
-    if (rs.GetFieldValue("ZoomPercent", v, m_nZoomPercent))
-        m_nZoomPercent = v;
-    if (rs.GetFieldValue("ZoomState", v, m_nZoomState))
-        m_nZoomState = v;
-    rs.GetFieldValue("LogoLeft", m_sLogo[0], m_sLogo[0]);
-    rs.GetFieldValue("LogoRight", m_sLogo[1], m_sLogo[1]);
-    if (rs.GetFieldValue("LogoLeftHeight", d) && std::isfinite(d))
-        m_fLogoHeight[0] = static_cast<float>(std::fmax(std::fmin(d, 1e6), -1e6));
-    if (rs.GetFieldValue("LogoRightHeight", d) && std::isfinite(d))
-        m_fLogoHeight[1] = static_cast<float>(std::fmax(std::fmin(d, 1e6), -1e6));
-    return true;
-}
-
-bool CPlannerSet::SaveToRecordset(CADORecordset& rs) const
-{
-    rs.SetFieldValue("PlannerName", m_sName);
-    rs.SetFieldValue("Title", EncodedTitles());
-    rs.SetFieldValue("Footer", EncodedFooters());
-    rs.SetFieldValue("Theme", m_sTheme);
-    rs.SetFieldValue("Layout", m_sLayout);
-    rs.SetFieldValue("Profile", m_sLayerSet);
-    for (const auto& b : kYesNoColumns)
-        rs.SetYesNo(b.column, this->*b.field != 0);
-    rs.SetFieldValue("FontScale", static_cast<double>(m_fFontScale));
-    rs.SetFieldValue("ManualFirstDay", m_dtManualFirstDay);
-    rs.SetFieldValue("ZoomPercent", static_cast<int>(m_nZoomPercent));
-    rs.SetFieldValue("ZoomState", static_cast<int>(m_nZoomState));
-    rs.SetFieldValue("LogoLeft", m_pOwner ? m_pOwner->ContractLogoPath(m_sLogo[0]) : m_sLogo[0]);
-    rs.SetFieldValue("LogoRight", m_pOwner ? m_pOwner->ContractLogoPath(m_sLogo[1]) : m_sLogo[1]);
-    rs.SetFieldValue("LogoLeftHeight", static_cast<double>(m_fLogoHeight[0]));
-    rs.SetFieldValue("LogoRightHeight", static_cast<double>(m_fLogoHeight[1]));
-    return true;
-}
-
-// --- copies and comparison
-
-CFileObject* CPlannerSet::Copy(const CFileObject* other)
-{
-    if (const auto* o = dynamic_cast<const CPlannerSet*>(other); o != nullptr && o != this)
-        *this = *o;
-    else
-        CopyBase(other);
-    return this;
-}
-
-CFileObject* CPlannerSet::Clone() const
-{
-    return new CPlannerSet(*this);
-}
-
-int CPlannerSet::CompareValues(const CFileObject* other) const
-{
-    if (CFileObject::CompareValues(other) != 0)
-        return -1;
-    const auto* o = dynamic_cast<const CPlannerSet*>(other);
-    if (o == nullptr)
-        return -1;
-    const bool same = m_sTitleLeft == o->m_sTitleLeft && m_sTitleCentre == o->m_sTitleCentre
-        && m_sTitleRight == o->m_sTitleRight && m_sYearLabel == o->m_sYearLabel && m_sFooterLeft == o->m_sFooterLeft
-        && m_sFooterCentre == o->m_sFooterCentre && m_sFooterRight == o->m_sFooterRight && m_sTheme == o->m_sTheme
-        && m_sLayout == o->m_sLayout && m_sLayerSet == o->m_sLayerSet && m_bShadeElapsed == o->m_bShadeElapsed
-        && m_fFontScale == o->m_fFontScale && m_dtManualFirstDay == o->m_dtManualFirstDay
-        && m_bAutoFirstDay == o->m_bAutoFirstDay && m_bEnableImages == o->m_bEnableImages
-        && m_bEnableLabelStyles == o->m_bEnableLabelStyles && m_bGreyShade == o->m_bGreyShade
-        && m_nZoomPercent == o->m_nZoomPercent && m_nZoomState == o->m_nZoomState && m_sLogo[0] == o->m_sLogo[0]
-        && m_sLogo[1] == o->m_sLogo[1] && m_fLogoHeight[0] == o->m_fLogoHeight[0]
-        && m_fLogoHeight[1] == o->m_fLogoHeight[1] && m_bIndicateToday == o->m_bIndicateToday;
-    return same ? 0 : -1;
 }

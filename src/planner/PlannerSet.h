@@ -7,6 +7,7 @@
 
 #include "foundation/PlannerTime.h"
 #include "planner/FileObject.h"
+#include "planner/RecordCodec.h"
 
 #include <cstdint>
 #include <string>
@@ -51,7 +52,7 @@ public:
     virtual std::string ExpandPath(const std::string& path) const { return path; }
 };
 
-class CPlannerSet : public CFileObject
+class CPlannerSet : public CRecord<CPlannerSet>
 {
 public:
     // Text items a view holds (shared with the page's text objects).
@@ -81,14 +82,10 @@ public:
     CPlannerSet& operator=(const CPlannerSet&) = default;
     ~CPlannerSet() override = default;
 
-    bool ReadFromLine(const std::string& line, int formatVersion) override;
-    bool LoadFromRecordset(CADORecordset& rs) override;
     // Clears the view's modified mark.
     void WriteLine(std::string& out, int flag) const override;
-    bool SaveToRecordset(CADORecordset& rs) const override;
-    CFileObject* Copy(const CFileObject* other) override;
-    CFileObject* Clone() const override;
-    int CompareValues(const CFileObject* other) const override;
+    // A row that lacks one of the table's columns is refused.
+    static constexpr bool kWholeRow = true;
 
     IPlannerSetOwner* GetOwner() const { return m_pOwner; }
     void SetOwner(IPlannerSetOwner* owner) { m_pOwner = owner; }
@@ -188,7 +185,49 @@ public:
     // Not stored: the first day while automatic first day is on.
     CPlannerTime m_dtAutoFirstDay;
 
+    // The stored fields, in line order.
+    template <class V, class... R>
+    static void Fields(V& v, R&... r)
+    {
+        v.Text({"name", 0, "PlannerName"}, r.m_sName...);
+        v.Custom({"titles", 1, "Title"}, kTitles);
+        v.Custom({"subtitle", 2}, kSubtitle);
+        v.Custom({"footers", 3, "Footer"}, kFooters);
+        v.Text({"theme", 4, "Theme"}, r.m_sTheme...);
+        v.Custom({"layout", 5}, kLayoutLine);
+        v.Text({"layout", -1, "Layout"}, r.m_sLayout...);
+        v.Custom({"visible categories", 6}, kLegacyCategories);
+        v.Custom({"events file", 7}, kLegacyEventsFile);
+        v.Bool({"shade elapsed", 8, "ShadeElapsed"}, r.m_bShadeElapsed...);
+        v.Real({.name = "font scale", .line = 9, .column = "FontScale", .bad = record::Bad::Clamp, .precision = 3},
+               r.m_fFontScale...);
+        v.Date({.name = "manual first day", .line = 10, .column = "ManualFirstDay", .bad = record::Bad::Now,
+                .nullIfMissing = true},
+               r.m_dtManualFirstDay...);
+        v.Bool({"auto first day", 11, "AutoFirstDay"}, r.m_bAutoFirstDay...);
+        v.Text({"layer set", 12, "Profile"}, r.m_sLayerSet...);
+        v.Bool({"enable images", 13, "EnableImages"}, r.m_bEnableImages...);
+        v.Bool({"enable label styles", 14, "EnableLabelStyles"}, r.m_bEnableLabelStyles...);
+        v.Constant(15, "0"); // unused
+        v.Bool({"grey shade", 16, "GreyShade"}, r.m_bGreyShade...);
+        v.Int({"zoom percent", 17, "ZoomPercent"}, r.m_nZoomPercent...);
+        v.Int({"zoom state", 18, "ZoomState"}, r.m_nZoomState...);
+        // In the line each logo is "path"|height.
+        v.Custom({"left logo", 19, "LogoLeft"}, kLogo[0]);
+        v.Real({"left logo height", -1, "LogoLeftHeight"}, r.m_fLogoHeight[0]...);
+        v.Custom({"right logo", 20, "LogoRight"}, kLogo[1]);
+        v.Real({"right logo height", -1, "LogoRightHeight"}, r.m_fLogoHeight[1]...);
+        v.Bool({"indicate today", 21, "IndicateToday"}, r.m_bIndicateToday...);
+    }
+
 private:
+    friend class CRecord<CPlannerSet>;
+    bool AfterLine(int fieldCount);
+    void AfterRow() { LimitFontScale(); }
+
+    static const record::Hooks<CPlannerSet> kTitles, kSubtitle, kFooters, kLayoutLine, kLegacyCategories,
+        kLegacyEventsFile, kLogo[2];
+
     static bool ValidLogo(int i);
     void LimitFontScale();
     bool ChangeName(std::string& field, const std::string& name);

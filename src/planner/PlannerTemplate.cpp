@@ -49,7 +49,8 @@ void KeepOrDelete(CTypedPtrArray<CFileObject>& deleted, CFileObject* record)
 
 CPlannerTemplate::CPlannerTemplate() : CPlannerFile()
 {
-    m_ShadeTheme.ReadFromLine(CPlannerTheme::ShadeLine(), kFileFormat);
+    // A theme line always reads; the built-in one as it is.
+    (void)m_ShadeTheme.ReadFromLine(CPlannerTheme::ShadeLine(), kFileFormat);
     m_DefaultLayerSet.SetMasterList(&m_MasterCategories);
     m_DefaultLayerSet.m_bShowAll = true;
     m_DefaultView.SetOwner(this);

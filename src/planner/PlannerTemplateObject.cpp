@@ -1,5 +1,7 @@
 #include "planner/PlannerTemplateObject.h"
 
+#include "planner/RecordCodec.h"
+
 #include "foundation/StringParser.h"
 #include "foundation/XFile.h"
 #include "foundation/XSysVar.h"
@@ -10,16 +12,9 @@ namespace {
 
 constexpr const char* kDataDirRef = "$(DataDir)";
 
-std::string QuotedField(const CStringParser& parser, int i)
-{
-    std::string s = parser.GetField(i);
-    StripQuotes(s);
-    return s;
-}
-
 } // namespace
 
-CPlannerTemplateObject::CPlannerTemplateObject(CXSysVar* vars) : CFileObject("Template"), m_pVars(vars)
+CPlannerTemplateObject::CPlannerTemplateObject(CXSysVar* vars) : CRecord("Template"), m_pVars(vars)
 {
     m_sDataFile = "$(DataDir)PlannerEvents.dat";
     std::string config = "$(DataDir)Tavora.tv";
@@ -47,62 +42,17 @@ std::string CPlannerTemplateObject::Contract(const std::string& path) const
 
 bool CPlannerTemplateObject::ReadFromLine(const std::string& line, int formatVersion)
 {
-    (void)formatVersion;
-    CStringParser parser(line);
-    const int count = parser.Split(",");
-    const std::string name = QuotedField(parser, 0);
-    if (count < 1 || name.empty())
+    // A line without a name changes nothing.
+    CPlannerTemplateObject read(*this);
+    if (!read.CRecord::ReadFromLine(line, formatVersion) || read.m_sName.empty())
         return false;
-    m_sName = name;
-    if (count > 1)
-        m_sDescription = DecodeField(parser.GetField(1), true, true);
-    if (count > 2)
-        m_sDataFile = QuotedField(parser, 2);
-    if (count > 3)
-        m_sConfigFile = QuotedField(parser, 3);
+    *this = std::move(read);
     return true;
 }
 
-void CPlannerTemplateObject::WriteLine(std::string& out, int flag) const
+bool CPlannerTemplateObject::AfterLine(int fieldCount)
 {
-    (void)flag;
-    out += '"';
-    out += m_sName;
-    out += "\",\"";
-    out += EscapeText(m_sDescription);
-    out += "\",\"";
-    out += m_sDataFile;
-    out += "\",\"";
-    out += m_sConfigFile;
-    out += '"';
-    out += kPlannerLineEnd;
-}
-
-CFileObject* CPlannerTemplateObject::Copy(const CFileObject* other)
-{
-    if (const auto* o = dynamic_cast<const CPlannerTemplateObject*>(other)) {
-        if (o != this)
-            *this = *o;
-    } else if (other != nullptr) {
-        CopyBase(other);
-    }
-    return this;
-}
-
-CFileObject* CPlannerTemplateObject::Clone() const
-{
-    return new CPlannerTemplateObject(*this);
-}
-
-int CPlannerTemplateObject::CompareValues(const CFileObject* other) const
-{
-    if (CFileObject::CompareValues(other) != 0)
-        return -1;
-    const auto* o = dynamic_cast<const CPlannerTemplateObject*>(other);
-    if (o == nullptr || m_sDescription != o->m_sDescription || m_sDataFile != o->m_sDataFile ||
-        m_sConfigFile != o->m_sConfigFile)
-        return -1;
-    return 0;
+    return fieldCount >= 1;
 }
 
 void CPlannerTemplateObject::SetDataFile(const std::string& name)

@@ -5,12 +5,13 @@
 // Its name is also the qualifier of the sections that belong to it.
 
 #include "planner/FileObject.h"
+#include "planner/RecordCodec.h"
 
 #include <string>
 
 class CXSysVar;
 
-class CPlannerTemplateObject : public CFileObject
+class CPlannerTemplateObject : public CRecord<CPlannerTemplateObject>
 {
 public:
     // The data file is the raw value of DefaultDataFile, the configuration
@@ -24,11 +25,8 @@ public:
     // "name","description","data file","configuration file"; the
     // description is escaped. Needs a non-empty name; fields missing at the
     // end keep their values.
-    bool ReadFromLine(const std::string& line, int formatVersion) override;
-    void WriteLine(std::string& out, int flag) const override;
-    CFileObject* Copy(const CFileObject* other) override;
-    CFileObject* Clone() const override;
-    int CompareValues(const CFileObject* other) const override;
+    [[nodiscard]] bool ReadFromLine(const std::string& line, int formatVersion) override;
+    static constexpr bool kInDatabase = false;
 
     // A name without extension gets ".dat"; a name with a folder has the data
     // folder replaced by "$(DataDir)"; a bare name is put in "$(DataDir)".
@@ -42,12 +40,25 @@ public:
     // Tavora2.tv, ... at most 999 tries.
     static std::string MakeUniqueFileName(const std::string& path);
 
+    // The stored fields, in line order.
+    template <class V, class... R>
+    static void Fields(V& v, R&... r)
+    {
+        using record::Style;
+        v.Text({.name = "name", .line = 0, .style = Style::Quoted}, r.m_sName...);
+        v.Text({.name = "description", .line = 1, .style = Style::Escaped}, r.m_sDescription...);
+        v.Text({.name = "dataFile", .line = 2, .style = Style::Quoted}, r.m_sDataFile...);
+        v.Text({.name = "configFile", .line = 3, .style = Style::Quoted}, r.m_sConfigFile...);
+    }
+
     std::string m_sDescription;
     std::string m_sDataFile;
     std::string m_sConfigFile;
     CXSysVar* m_pVars = nullptr; // not owned; expands "$(DataDir)"
 
 private:
+    friend class CRecord<CPlannerTemplateObject>;
+    bool AfterLine(int fieldCount);
     std::string Expand(const std::string& path) const;
     std::string Contract(const std::string& path) const;
 };

@@ -149,7 +149,8 @@ const std::string& CPlannerTheme::ShadeLine()
 
 CPlannerTheme::CPlannerTheme() : CFileObject("Theme")
 {
-    ReadFromLine(LavenderLine(), 1);
+    // Any line gives a complete theme; the built-in one reads as it is.
+    (void)ReadFromLine(LavenderLine(), 1);
 }
 
 CPlannerTheme::CPlannerTheme(const CPlannerTheme& other) : CFileObject(other)
@@ -373,7 +374,8 @@ bool CPlannerTheme::LoadFromRecordset(CADORecordset& rs)
         rs.GetYesNo("GrayIcons", gray, 0);
         // The name has its own column and may hold commas; only the items
         // go through the line parser.
-        ReadFromLine("x," + items + "," + styles + "," + StrFormat("GrayIcons=%d", gray), 1);
+        // Any line gives a complete theme (missing items take their defaults).
+        (void)ReadFromLine("x," + items + "," + styles + "," + StrFormat("GrayIcons=%d", gray), 1);
         m_sName = name;
         return true;
     } catch (const std::exception&) {

@@ -25,10 +25,11 @@ public:
     CPlannerTheme& operator=(const CPlannerTheme& other);
     ~CPlannerTheme() override = default;
 
-    bool ReadFromLine(const std::string& line, int formatVersion) override;
-    bool LoadFromRecordset(CADORecordset& rs) override;
+    // Any line gives a complete theme: missing items take their defaults.
+    [[nodiscard]] bool ReadFromLine(const std::string& line, int formatVersion) override;
+    [[nodiscard]] bool LoadFromRecordset(CADORecordset& rs) override;
     void WriteLine(std::string& out, int flag) const override;
-    bool SaveToRecordset(CADORecordset& rs) const override;
+    [[nodiscard]] bool SaveToRecordset(CADORecordset& rs) const override;
     CFileObject* Copy(const CFileObject* other) override;
     CFileObject* Clone() const override;
     int CompareValues(const CFileObject* other) const override;

@@ -6,10 +6,11 @@
 
 #include "foundation/PlannerTime.h"
 #include "planner/FileObject.h"
+#include "planner/RecordCodec.h"
 
 #include <string>
 
-class CPublicHoliday : public CFileObject
+class CPublicHoliday : public CRecord<CPublicHoliday>
 {
 public:
     CPublicHoliday();
@@ -18,15 +19,20 @@ public:
     CPublicHoliday& operator=(const CPublicHoliday&) = default;
     ~CPublicHoliday() override = default;
 
-    // "date,name,country", split at commas and tabs. A date that does not
-    // parse becomes the current time; missing fields keep their values. The
-    // line is always accepted.
-    bool ReadFromLine(const std::string& line, int formatVersion) override;
-    // "%Y/%m/%d,name,country".
-    void WriteLine(std::string& out, int flag) const override;
-    CFileObject* Copy(const CFileObject* other) override;
-    CFileObject* Clone() const override;
-    int CompareValues(const CFileObject* other) const override;
+    // The line is "date,name,country" ("%Y/%m/%d" dates), split at commas
+    // and tabs. A date that does not parse becomes the current time; missing
+    // fields keep their values. The line is always accepted.
+    static constexpr const char* kLineSeparators = ",\t";
+    static constexpr bool kInDatabase = false;
+
+    // The stored fields, in line order.
+    template <class V, class... R>
+    static void Fields(V& v, R&... r)
+    {
+        v.Date({.name = "date", .line = 0, .format = "%Y/%m/%d"}, r.m_Date...);
+        v.Text({"name", 1}, r.m_sHolidayName...);
+        v.Text({"country", 2}, r.m_sCountry...);
+    }
 
     CPlannerTime m_Date;
     std::string m_sHolidayName;

@@ -92,12 +92,12 @@ TEST(Category, IconPathIsContractedOnRead)
         return s;
     });
     CCategory c;
-    c.ReadFromLine("Sun,/home/u/Icons/Sun.ico,0,1", 1);
+    EXPECT_TRUE(c.ReadFromLine("Sun,/home/u/Icons/Sun.ico,0,1", 1));
     EXPECT_EQ(c.m_sIconFile, "$(IconDir)Sun.ico");
-    c.ReadFromLine("Moon,/elsewhere/Moon.ico,0,1", 1);
+    EXPECT_TRUE(c.ReadFromLine("Moon,/elsewhere/Moon.ico,0,1", 1));
     EXPECT_EQ(c.m_sIconFile, "/elsewhere/Moon.ico");
     CCategory::SetIconPathContractor(nullptr);
-    c.ReadFromLine("Sun,/home/u/Icons/Sun.ico,0,1", 1);
+    EXPECT_TRUE(c.ReadFromLine("Sun,/home/u/Icons/Sun.ico,0,1", 1));
     EXPECT_EQ(c.m_sIconFile, "/home/u/Icons/Sun.ico");
 }
 
@@ -110,7 +110,7 @@ TEST(Category, LineAndRowRoundTrips)
 
     CCategory fromLine;
     std::string line = Written(c);
-    fromLine.ReadFromLine(line.substr(0, line.size() - 2), 1);
+    EXPECT_TRUE(fromLine.ReadFromLine(line.substr(0, line.size() - 2), 1));
     fromLine.m_lID = 9;
     EXPECT_EQ(fromLine.CompareValues(&c), 0);
 

@@ -111,7 +111,7 @@ TEST(PlannerLayout, DatabaseNullColumnsKeepDefaults)
 {
     CPlannerLayout src;
     CADORecordset row;
-    src.SaveToRecordset(row);
+    EXPECT_TRUE(src.SaveToRecordset(row));
     row.SetFieldNull("NumMonths");
     row.SetFieldNull("DayNoSuffix");
     CPlannerLayout l;

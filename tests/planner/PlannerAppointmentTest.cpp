@@ -516,7 +516,7 @@ TEST(PlannerAppointmentRow, NullColumnsLoadDefaults)
 TEST(PlannerAppointmentRow, BooleansAndRangesAreNormalised)
 {
     CADORecordset rs;
-    FullEvent().SaveToRecordset(rs);
+    EXPECT_TRUE(FullEvent().SaveToRecordset(rs));
     rs.SetFieldValue("ForceBlock", -1);
     rs.SetFieldValue("ReminderSet", 5);
     rs.SetFieldValue("DayOfMonth", 99);

@@ -229,7 +229,7 @@ TEST(PlannerSet, DatabaseRowRoundTrip)
     // Booleans come back as 1 from the database's -1.
     CPlannerSet c;
     CADORecordset defaults;
-    c.SaveToRecordset(defaults);
+    EXPECT_TRUE(c.SaveToRecordset(defaults));
     defaults.GetFieldValue("GreyShade", raw);
     EXPECT_EQ(raw, -1);
     CPlannerSet d(&owner);
@@ -242,7 +242,7 @@ TEST(PlannerSet, DatabaseRowEdgeCases)
 {
     CPlannerSet v;
     CADORecordset row;
-    v.SaveToRecordset(row);
+    EXPECT_TRUE(v.SaveToRecordset(row));
     // "@" is a placeholder only in record lines.
     row.SetFieldValue("Title", "@|||");
     row.SetFieldValue("Footer", "@");
@@ -311,7 +311,7 @@ TEST(PlannerSet, LayoutNumberTakesTheNameAtThatPosition)
         EXPECT_EQ(v.m_sLayout, c.expected) << c.field;
     }
     CPlannerSet alone;
-    alone.ReadFromLine("V,\"\",\"\",\"\",Theme,@1", 1);
+    EXPECT_TRUE(alone.ReadFromLine("V,\"\",\"\",\"\",Theme,@1", 1));
     EXPECT_EQ(alone.m_sLayout, "@1");
 
     CPlannerSet v(&owner);
@@ -326,7 +326,7 @@ TEST(PlannerSet, LegacyLayerListAndDataFileGoToTheOwner)
     {
         FakeOwner owner;
         CPlannerSet v(&owner);
-        v.ReadFromLine(head + "Holidays|Work,C:\\Data\\old.dat", 1);
+        EXPECT_TRUE(v.ReadFromLine(head + "Holidays|Work,C:\\Data\\old.dat", 1));
         ASSERT_EQ(owner.layerSets.size(), 1u);
         EXPECT_EQ(owner.layerSets[0].name, "Default");
         EXPECT_EQ(owner.layerSets[0].visible, (std::vector<std::string> {"<None>", "Holidays", "Work"}));
@@ -337,7 +337,7 @@ TEST(PlannerSet, LegacyLayerListAndDataFileGoToTheOwner)
     {
         FakeOwner owner;
         CPlannerSet v(&owner);
-        v.ReadFromLine(head + "depricated,depricated", 1);
+        EXPECT_TRUE(v.ReadFromLine(head + "depricated,depricated", 1));
         ASSERT_EQ(owner.layerSets.size(), 1u);
         EXPECT_EQ(owner.layerSets[0].visible, (std::vector<std::string> {"Holidays", "Work"}));
         EXPECT_EQ(owner.eventsFile, "");
@@ -347,7 +347,7 @@ TEST(PlannerSet, LegacyLayerListAndDataFileGoToTheOwner)
         owner.layerSets.push_back({"Mine", {"A"}});
         owner.eventsFile = "/keep.dat";
         CPlannerSet v(&owner);
-        v.ReadFromLine(head + "X|Y,/other.dat", 1);
+        EXPECT_TRUE(v.ReadFromLine(head + "X|Y,/other.dat", 1));
         ASSERT_EQ(owner.layerSets.size(), 1u);
         EXPECT_EQ(owner.layerSets[0].visible, (std::vector<std::string> {"A"}));
         EXPECT_EQ(owner.eventsFile, "/keep.dat");
@@ -404,7 +404,7 @@ TEST(PlannerSet, ShortAndGarbageLines)
     }
     // Logo fields without a height, or with a bad one, keep the height.
     CPlannerSet v = Unusual(&owner);
-    v.ReadFromLine("V,,,,,,,,,,,,,,,,,,,\"/a.png\",\"/b.png\"|nan,1", 1);
+    EXPECT_TRUE(v.ReadFromLine("V,,,,,,,,,,,,,,,,,,,\"/a.png\",\"/b.png\"|nan,1", 1));
     EXPECT_EQ(v.m_sLogo[0], "/a.png");
     EXPECT_EQ(v.m_sLogo[1], "/b.png");
     EXPECT_EQ(v.m_fLogoHeight[0], 2.5f);

@@ -62,14 +62,14 @@ TEST_F(PlannerProfileWithMaster, ReadLineAddsMissingMasterCategories)
     EXPECT_EQ(added->m_nStyle, -1);
     EXPECT_EQ(added->m_bShowOnKey, 1);
 
-    p.ReadFromLine("Holidays,Holidays|Public Holidays|Vacation,0", 1);
+    EXPECT_TRUE(p.ReadFromLine("Holidays,Holidays|Public Holidays|Vacation,0", 1));
     EXPECT_EQ(p.Visible(), (V {"Holidays", "Public Holidays", "Vacation"}));
     EXPECT_EQ(p.DefaultCategoryName(), "Holidays");
     EXPECT_EQ(MasterNames(master).back(), "Vacation");
 
     // "<None>" is added like any other name; empty entries and repeats are not.
     const int before = master.GetSize();
-    p.ReadFromLine("N,<None>||<none>|,x", 1);
+    EXPECT_TRUE(p.ReadFromLine("N,<None>||<none>|,x", 1));
     EXPECT_EQ(p.Visible(), (V {"<None>", "", "<none>"}));
     EXPECT_EQ(p.m_nDefaultCategory, 0);
     EXPECT_EQ(master.GetSize(), before + 1);
@@ -85,7 +85,7 @@ TEST_F(PlannerProfileWithMaster, RoundTrips)
     EXPECT_EQ(line, "Mine,Work|Holidays|<None>,1\r\n");
 
     CPlannerProfile fromLine(&master);
-    fromLine.ReadFromLine(line.substr(0, line.size() - 2), 1);
+    EXPECT_TRUE(fromLine.ReadFromLine(line.substr(0, line.size() - 2), 1));
     fromLine.m_lID = 5;
     EXPECT_EQ(fromLine.CompareValues(&set), 0);
 
@@ -276,7 +276,7 @@ TEST(PlannerProfile, BadLines)
     // A visible list longer than the field limit keeps its first 255 names.
     CTypedPtrArray<CCategory> master;
     CPlannerProfile p(&master);
-    p.ReadFromLine(longList, 1);
+    EXPECT_TRUE(p.ReadFromLine(longList, 1));
     EXPECT_EQ(p.Visible().size(), 255u);
     EXPECT_EQ(master.GetSize(), 255);
 }

@@ -211,7 +211,7 @@ TEST(PlannerTheme, DefaultIsLavenderAsWritten)
 TEST(PlannerTheme, ShadeTheme)
 {
     CPlannerTheme t;
-    t.ReadFromLine(CPlannerTheme::ShadeLine(), 1);
+    EXPECT_TRUE(t.ReadFromLine(CPlannerTheme::ShadeLine(), 1));
     EXPECT_EQ(t.m_sName, "_Shade");
     EXPECT_TRUE(t.GetGrayIcons());
     ASSERT_EQ(t.GetTextItemCount(), 17);
@@ -240,7 +240,7 @@ TEST(PlannerTheme, LineWithOnlyAName)
     EXPECT_EQ(LineOf(t), expected);
 
     // With grey icons the defaults come from the grey list.
-    t.ReadFromLine("Mine,GrayIcons=1", 1);
+    EXPECT_TRUE(t.ReadFromLine("Mine,GrayIcons=1", 1));
     EXPECT_EQ(t.GetStyle(0)->ToText(), "Style1=Arial|-140|400|0x7f7f7f|0xe2e2e2|0|0");
     EXPECT_EQ(t.GetStyle(1)->ToText(), "Style2=Arial|-140|400|0xe2e2e2|0x7f7f7f|0|0");
 }
@@ -248,7 +248,7 @@ TEST(PlannerTheme, LineWithOnlyAName)
 TEST(PlannerTheme, ItemsOutOfOrderBecomeStyles)
 {
     CPlannerTheme t;
-    t.ReadFromLine("T,Title=0x000001,Month=0x000002,Subtitle=0x000003,Date=0x000004", 1);
+    EXPECT_TRUE(t.ReadFromLine("T,Title=0x000001,Month=0x000002,Subtitle=0x000003,Date=0x000004", 1));
     ASSERT_EQ(t.GetTextItemCount(), 17);
     EXPECT_EQ(t.GetTextItem(0)->ToText(), "Title=0x000001");
     // Subtitle was the item expected next, so it is still taken.
@@ -266,7 +266,7 @@ TEST(PlannerTheme, ItemsOutOfOrderBecomeStyles)
     for (const char* n : kItemNames)
         line += "," + ToLowerAscii(n) + "=0x000005";
     line += ",Key=0x000006";
-    t.ReadFromLine(line, 1);
+    EXPECT_TRUE(t.ReadFromLine(line, 1));
     EXPECT_EQ(t.GetTextItem(16)->ToText(), "key=0x000005");
     EXPECT_EQ(t.GetStyle(0)->ToText(), "Key=0x000006");
     EXPECT_EQ(t.GetStyle(1)->m_sName, "Style2");
@@ -275,7 +275,7 @@ TEST(PlannerTheme, ItemsOutOfOrderBecomeStyles)
 TEST(PlannerTheme, BlockStylesAreRenamed)
 {
     CPlannerTheme t;
-    t.ReadFromLine("T,Block 3=Arial|-140|400|0x7f7f7f|0xe2e2e2|0,myBLOCKy=0x000001", 1);
+    EXPECT_TRUE(t.ReadFromLine("T,Block 3=Arial|-140|400|0x7f7f7f|0xe2e2e2|0,myBLOCKy=0x000001", 1));
     EXPECT_EQ(t.GetStyle(0)->m_sName, "Style 3");
     EXPECT_EQ(t.GetStyle(0)->ToText(), "Style 3=Arial|-140|400|0x7f7f7f|0xe2e2e2|0|0");
     EXPECT_EQ(t.GetStyle(1)->m_sName, "myStyley");
@@ -299,16 +299,16 @@ TEST(PlannerTheme, GreyRule)
         EXPECT_EQ(CPlannerTheme::GreyColour(c.in), c.out) << std::hex << c.in;
 
     CPlannerTheme t;
-    t.ReadFromLine("Grey,Title=Arial|-240|400|0x2068ff|0x2068ff|1,Date=0x000000|0x000000,"
+    EXPECT_TRUE(t.ReadFromLine("Grey,Title=Arial|-240|400|0x2068ff|0x2068ff|1,Date=0x000000|0x000000,"
                    "Block 1=Arial|-140|400|0x0000c8|0x00c800|0,GrayIcons=1",
-                   1);
+                   1));
     EXPECT_EQ(t.GetTextItem(0)->m_crBack, 0xffffffu);
     EXPECT_EQ(t.GetTextItem(0)->m_crText, 0x000000u);
     // Equal greys: the text takes 255 minus the back level.
-    t.ReadFromLine("Grey,Title=0x004000|0x404040,GrayIcons=1", 1);
+    EXPECT_TRUE(t.ReadFromLine("Grey,Title=0x004000|0x404040,GrayIcons=1", 1));
     EXPECT_EQ(t.GetTextItem(0)->m_crText, 0xbfbfbfu);
 
-    t.ReadFromLine("Grey,Title=0x0000ff|0x00ff00,Key=0x00ff00,GrayIcons=1", 1);
+    EXPECT_TRUE(t.ReadFromLine("Grey,Title=0x0000ff|0x00ff00,Key=0x00ff00,GrayIcons=1", 1));
     EXPECT_EQ(t.GetTextItem(0)->ToText(), "Title=0x000000|0xffffff");
     // A style from the line is greyed too: green text on white becomes black.
     EXPECT_EQ(t.GetStyle(0)->m_sName, "Key");
@@ -316,7 +316,7 @@ TEST(PlannerTheme, GreyRule)
 
     // Only the theme named exactly "Grey", and only with grey icons.
     for (const char* line : {"Grey,Title=0x0000ff|0x00ff00,GrayIcons=0", "grey,Title=0x0000ff|0x00ff00,GrayIcons=1"}) {
-        t.ReadFromLine(line, 1);
+        EXPECT_TRUE(t.ReadFromLine(line, 1));
         EXPECT_EQ(t.GetTextItem(0)->ToText(), "Title=0x0000ff|0x00ff00") << line;
     }
 }
@@ -381,7 +381,7 @@ TEST(PlannerTheme, SetItemsReplaceOrAppend)
 TEST(PlannerTheme, WriteThenReadKeepsEverything)
 {
     CPlannerTheme t;
-    t.ReadFromLine(CPlannerTheme::ShadeLine(), 1);
+    EXPECT_TRUE(t.ReadFromLine(CPlannerTheme::ShadeLine(), 1));
     t.m_sName = "Mixed Theme";
     t.GetTextItem(3)->m_bItalic = 1;
     t.GetTextItem(10)->m_crText = 0x123456;
@@ -389,7 +389,7 @@ TEST(PlannerTheme, WriteThenReadKeepsEverything)
     t.SetStyle(41, CThemeFont("Note=0x0a0b0c|0x0d0e0f", 0));
 
     CPlannerTheme back;
-    back.ReadFromLine(LineOf(t), 1);
+    EXPECT_TRUE(back.ReadFromLine(LineOf(t), 1));
     EXPECT_EQ(back.CompareValues(&t), 0);
     EXPECT_EQ(Written(back), Written(t));
     EXPECT_EQ(back.GetStyleCount(), 42);
@@ -412,7 +412,7 @@ TEST(PlannerTheme, WriteThenReadKeepsEverything)
 TEST(PlannerTheme, DatabaseRowRoundTrip)
 {
     CPlannerTheme t;
-    t.ReadFromLine(CPlannerTheme::ShadeLine(), 1);
+    EXPECT_TRUE(t.ReadFromLine(CPlannerTheme::ShadeLine(), 1));
     t.m_sName = "Row Theme";
     t.GetStyle(5)->m_crBack = 0xabcdef;
 
@@ -438,7 +438,7 @@ TEST(PlannerTheme, DatabaseRowRoundTrip)
 
     // A stored true of -1 counts as grey icons.
     rs.SetFieldValue("GrayIcons", -1);
-    back.LoadFromRecordset(rs);
+    EXPECT_TRUE(back.LoadFromRecordset(rs));
     EXPECT_TRUE(back.GetGrayIcons());
 }
 
@@ -463,7 +463,7 @@ TEST(PlannerTheme, BadLinesAlwaysGiveACompleteTheme)
         ASSERT_LE(t.GetStyleCount(), 254) << fields;
         // Whatever was read survives a write and a read.
         CPlannerTheme back;
-        back.ReadFromLine(LineOf(t), 1);
+        EXPECT_TRUE(back.ReadFromLine(LineOf(t), 1));
         ASSERT_EQ(LineOf(back), LineOf(t)) << fields;
     }
 }
