@@ -6,6 +6,8 @@
 #include "page/qt/PageExport.h"
 #include "page/qt/PageImage.h"
 
+#include "common/HeadlessGui.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -80,18 +82,6 @@ std::vector<std::string> Names(const fs::path& dir)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Reading pictures back needs Qt's image plugins, which want an application.
-class GuiEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { m_gui = std::make_unique<pageexport::CHeadlessGui>(); }
-    void TearDown() override { m_gui.reset(); }
-
-private:
-    std::unique_ptr<pageexport::CHeadlessGui> m_gui;
-};
-[[maybe_unused]] ::testing::Environment* const g_gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 class Export : public ::testing::Test
 {

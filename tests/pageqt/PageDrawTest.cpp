@@ -13,6 +13,8 @@
 #include "planner/PlannerProperties.h"
 #include "planner/PlannerTemplate.h"
 
+#include "common/HeadlessGui.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,17 +89,6 @@ double Share(const QImage& img, uint32_t colour)
             n += (img.pixel(x, y) & 0xffffff) == (want & 0xffffff);
     return static_cast<double>(n) / (img.width() * img.height());
 }
-
-class GuiEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { m_gui = std::make_unique<pageexport::CHeadlessGui>(); }
-    void TearDown() override { m_gui.reset(); }
-
-private:
-    std::unique_ptr<pageexport::CHeadlessGui> m_gui;
-};
-[[maybe_unused]] ::testing::Environment* const g_gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 // Every view shows its cells in the theme's date colour and its title.
 void ExpectAPage(Planner& p, int view, const std::string& name)

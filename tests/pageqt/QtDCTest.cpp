@@ -6,6 +6,8 @@
 #include "page/qt/PageImage.h"
 #include "page/qt/QtPlannerDC.h"
 
+#include "common/HeadlessGui.h"
+
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
@@ -15,17 +17,6 @@
 #include <memory>
 
 namespace {
-
-class GuiEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { m_gui = std::make_unique<pageexport::CHeadlessGui>(); }
-    void TearDown() override { m_gui.reset(); }
-
-private:
-    std::unique_ptr<pageexport::CHeadlessGui> m_gui;
-};
-[[maybe_unused]] ::testing::Environment* const g_gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 // A white canvas of 400 x 400 pixels at 144 dpi and D = 10: one page unit
 // is one device pixel, and page (0, 0) is the canvas's centre.
