@@ -292,6 +292,30 @@ std::unique_ptr<OpenPlanner> OpenPlannerFile(const std::string& path)
     return Open(path);
 }
 
+int ChoosePageView(const Arguments& a, OpenPlanner& planner, const std::string& path, const CPlannerTime& today)
+{
+    const int views = planner.props.GetViewCount();
+    if (views == 0)
+        throw UserError("planner '" + path + "' has no views");
+    int viewIndex = planner.props.GetCurrentView();
+    if (a.Has("view")) {
+        const std::string v = a.Get("view");
+        char* end = nullptr;
+        const long n = std::strtol(v.c_str(), &end, 10);
+        if (v.empty() || *end != '\0' || n < 0 || n >= views)
+            throw UsageError("--view must lie between 0 and " + std::to_string(views - 1));
+        viewIndex = static_cast<int>(n);
+    }
+    if (viewIndex < 0 || viewIndex >= views)
+        viewIndex = 0;
+    CPlannerSet* view = planner.props.GetView(viewIndex);
+    if (a.Has("first-day"))
+        view->SetFirstDay(ParseDateArgument(a.Get("first-day"), "--first-day"));
+    else if (view->IsAutoFirstDay())
+        view->SetFirstDay(today);
+    return viewIndex;
+}
+
 int CmdInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream&)
 {
     Arguments a(args, {}, {});

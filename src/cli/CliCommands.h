@@ -30,6 +30,13 @@ struct OpenPlanner {
 // UserError naming the file and the reason when it cannot be read.
 std::unique_ptr<OpenPlanner> OpenPlannerFile(const std::string& path);
 
+class Arguments;
+// The view the page commands draw: --view N (from 0) or the planner's
+// current one, its first day from --first-day, or today for a view whose
+// first day follows the date. Throws for a planner without views or a view
+// number out of range.
+int ChoosePageView(const Arguments& a, OpenPlanner& planner, const std::string& path, const CPlannerTime& today);
+
 int CmdInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int CmdEvents(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int CmdConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

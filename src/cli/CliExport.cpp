@@ -79,25 +79,8 @@ int CmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         throw UserError("'" + outPath + "' exists (use --force to replace it)");
 
     auto p = OpenPlannerFile(path);
-    const int views = p->props.GetViewCount();
-    if (views == 0)
-        throw UserError("planner '" + path + "' has no views");
-    int viewIndex = p->props.GetCurrentView();
-    if (a.Has("view")) {
-        const std::string v = a.Get("view");
-        char* end = nullptr;
-        const long n = std::strtol(v.c_str(), &end, 10);
-        if (v.empty() || *end != '\0' || n < 0 || n >= views)
-            throw UsageError("--view must lie between 0 and " + std::to_string(views - 1));
-        viewIndex = static_cast<int>(n);
-    }
-    if (viewIndex < 0 || viewIndex >= views)
-        viewIndex = 0;
+    int viewIndex = ChoosePageView(a, *p, path, today);
     CPlannerSet* view = p->props.GetView(viewIndex);
-    if (a.Has("first-day"))
-        view->SetFirstDay(ParseDateArgument(a.Get("first-day"), "--first-day"));
-    else if (view->IsAutoFirstDay())
-        view->SetFirstDay(today);
     bool landscape = true;
     const int layout = CPlannerTemplate::FindIndex(p->props.m_LayoutList, view->GetLayout());
     if (layout >= 0)

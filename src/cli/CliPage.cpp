@@ -161,23 +161,8 @@ int CmdPage(const std::vector<std::string>& args, std::ostream& out)
     CPlannerTime today = a.Has("today") ? ParseDateArgument(a.Get("today"), "--today") : CPlannerTime::GetCurrentTime();
 
     auto p = OpenPlannerFile(path);
-    const int views = p->props.GetViewCount();
-    if (views == 0)
-        throw UserError("planner '" + path + "' has no views");
-    int viewIndex = p->props.GetCurrentView();
-    if (a.Has("view")) {
-        auto v = IntList(a.Get("view"), 1, "--view");
-        if (v[0] < 0 || v[0] >= views)
-            throw UsageError("--view must lie between 0 and " + std::to_string(views - 1));
-        viewIndex = v[0];
-    }
-    if (viewIndex < 0 || viewIndex >= views)
-        viewIndex = 0;
+    int viewIndex = ChoosePageView(a, *p, path, today);
     CPlannerSet* view = p->props.GetView(viewIndex);
-    if (a.Has("first-day"))
-        view->SetFirstDay(ParseDateArgument(a.Get("first-day"), "--first-day"));
-    else if (view->IsAutoFirstDay())
-        view->SetFirstDay(today);
 
     CPlannerPage page;
     page.SetContext(&p->props, &p->data, &viewIndex);
