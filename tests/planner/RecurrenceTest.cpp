@@ -373,7 +373,7 @@ TEST(RecurrenceText, DayAndMonthNamesFollowTheUsersLanguage)
             break;
         }
     if (found == nullptr)
-        GTEST_SKIP() << "no German or French locale installed";
+        FAIL() << "no German or French locale installed (scripts/setup generates de_DE.UTF-8)";
     CPlannerAppointment ev = Pattern(5, T(2024, 2, 1), 1, kWed, 1, 3, 3);
     const std::string sentence = ev.RecurrenceToText();
     const std::string word = ev.DayWord();
