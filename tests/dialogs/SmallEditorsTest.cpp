@@ -277,6 +277,15 @@ TEST(FullScreenCancel, ButtonEndsFullScreenEnterDoesNothing)
     dialogtest::FlushDeletes();
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(window.isNull());
+
+    // Esc is the same command as the button.
+    window = new CDlgCancelFullScreen;
+    QObject::connect(window, &CDlgCancelFullScreen::CloseFullScreen, [&] { ++ended; });
+    window->show();
+    Press(window, Qt::Key_Escape);
+    dialogtest::FlushDeletes();
+    EXPECT_EQ(ended, 2);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST(WaitWindow, AnimatesEnterDoesNothingCancelCloses)

@@ -6,6 +6,7 @@
 #include "dialogs/HelpHook.h"
 #include "dialogs/HtmlInfo.h"
 #include "dialogs/PictureFrame.h"
+#include "foundation/Log.h"
 
 #include "DialogTestSupport.h"
 #include "common/HeadlessWidgets.h"
@@ -315,6 +316,9 @@ TEST_F(SplashWindow, AMissingPictureStaysInvisibleAndStillCloses)
     Open();
     EXPECT_FALSE(m_pSplash->HasPicture());
     EXPECT_FALSE(m_pSplash->isVisible());
+    // Not shown to the user, but the log says which picture is missing.
+    const std::string log = testfiles::ReadAll(CLog::Instance().GetPath());
+    EXPECT_NE(log.find("Error: splash picture: Images/Splash1.jpg not found"), std::string::npos) << log;
     for (int i = 0; i < 20 && !Closed(); ++i)
         Tick();
     EXPECT_TRUE(Closed());
