@@ -273,8 +273,10 @@ bool CTavoraApp::ParseArguments(const QStringList& args, Options& options, QStri
                 return false;
             }
             options.screenshot = args[++i];
+            options.singleInstance = false;
         } else if (a.startsWith(QLatin1String("--screenshot="))) {
             options.screenshot = a.mid(13);
+            options.singleInstance = false;
             if (options.screenshot.isEmpty()) {
                 error = QStringLiteral("--screenshot needs a file name");
                 return false;
@@ -944,7 +946,7 @@ bool CTavoraApp::ChooseLogo(QString& path)
         "*.bmp;*.gif;*.jpg;*.png;*.mng;*.tga;*.pcx;*.wbmp;*.wmf;*.j2k;*.jbg;*.j2c;*.pgx;*.pnm;*.ras";
     const QString filter =
         prompt::QtFilter(QStringLiteral("Image Files (%1)|%2|All Files (*.*)|*.*||").arg(kExts, kPatterns));
-    const QString current = Q(m_vars.ExpandPath(CXSysVar::EscapeLiteral(path.toStdString())));
+    const QString current = Q(m_vars.ExpandPath(path.toStdString()));
     const QString start = path.isEmpty() ? Q(m_vars.ExpandPath("$(LogoDir)")) : QFileInfo(current).absolutePath();
     const std::optional<QString> chosen =
         Prompts().OpenFile(PromptParent(), QStringLiteral("Open"), start, filter, QStringLiteral("jpg"));

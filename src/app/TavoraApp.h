@@ -64,6 +64,7 @@ public:
     {
         QStringList files;  // planners named on the command line
         QString screenshot; // save the main window there once shown, then quit
+        // A picture-taking run is independent of the user's running program.
         bool singleInstance = true;
     };
     // Parses the program's arguments (without argv[0]); false with a message

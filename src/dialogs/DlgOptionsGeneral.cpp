@@ -81,6 +81,7 @@ QLineEdit* PathRow(QGridLayout* grid, int row, const QString& caption, const QSt
     auto* label = new QLabel(caption, parent);
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name + QStringLiteral("Edit"));
+    edit->setMinimumWidth(340);
     label->setBuddy(edit);
     auto* button = new QPushButton(QStringLiteral("..."), parent);
     button->setObjectName(name + QStringLiteral("BrowseButton"));
