@@ -344,6 +344,41 @@ TEST_F(AppTest, TheIconChooserStoresTheIconFolderAsAReference)
     EXPECT_EQ(Asked()[0].defaultSuffix, QStringLiteral("ico"));
 }
 
+TEST_F(AppTest, TheLogoChooserStartsInTheLogoFolderAndAddsJpg)
+{
+    auto app = MakeApp();
+    Answer({{prompt::Answer::Ok, QStringLiteral("/pictures/crest")}, {prompt::Answer::Cancel, {}}});
+    QString path;
+    ASSERT_TRUE(app->ChooseLogo(path));
+    EXPECT_EQ(path, QStringLiteral("/pictures/crest.jpg"));
+    EXPECT_EQ(Asked()[0].startPath.toStdString(), Documents() + "Logos/");
+    EXPECT_TRUE(Asked()[0].filter.startsWith(QStringLiteral("Image Files (*.bmp *.gif *.jpg *.png")));
+    // A cancelled chooser leaves the path alone; it starts in the path's folder.
+    EXPECT_FALSE(app->ChooseLogo(path));
+    EXPECT_EQ(path, QStringLiteral("/pictures/crest.jpg"));
+    EXPECT_EQ(Asked()[1].startPath, QStringLiteral("/pictures"));
+}
+
+TEST_F(AppTest, OpenStartsInTheDataFolderWithThePlannerFilterAndRestoresTheCurrentFolder)
+{
+    auto app = MakeApp();
+    const std::string planner = Make("chosen.tv");
+    const fs::path before = fs::current_path();
+    std::string during;
+    prompt::CPromptService::Instance().SetHandler([&](const prompt::Request&) {
+        during = fs::current_path().string() + "/";
+        return prompt::Reply{prompt::Answer::Ok, QString::fromStdString(planner)};
+    });
+    app->OnCommand(cmd::FileOpen);
+    prompt::CPromptService::Instance().SetHandler(nullptr);
+    ASSERT_EQ(Asked().size(), 1u);
+    EXPECT_EQ(Asked()[0].filter, QStringLiteral("Planners (*.tv *.ini *.mdb);;All Files (*)"));
+    EXPECT_EQ(Asked()[0].startPath.toStdString(), Documents() + "Data/");
+    EXPECT_EQ(during, Documents() + "Data/");
+    EXPECT_EQ(fs::current_path(), before);
+    EXPECT_EQ(m_fake->path, planner);
+}
+
 // --- one instance per user
 
 TEST_F(AppTest, ASecondInstanceIsRefusedAndRestoresTheFirst)
