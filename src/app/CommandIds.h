@@ -1,0 +1,24 @@
+#pragma once
+// Numeric command ids of the application's commands; menu actions carry
+// them in their "commandId" property.
+
+namespace cmd {
+
+enum : int
+{
+    FileNew = 57600,
+    FileOpen = 57601,
+    FilePrintSetup = 57606,
+    FileMruFirst = 57616, // recent files: FileMruFirst + 0..3
+    AppExit = 57665,
+    AppAbout = 57664,
+    ViewOptions = 1263,
+    ToolsInitialSettings = 2543,
+    ToolsInstallIcons = 2469,
+    ViewDialogToolTips = 2487,
+    HelpContents = 1257,
+    HelpReadme = 1258,
+    Restore = 1264,
+};
+
+} // namespace cmd

@@ -1,0 +1,32 @@
+// The wall planner program.
+
+#include "app/TavoraApp.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavora"));
+    QApplication::setOrganizationName(QStringLiteral("Brevant"));
+    QApplication::setApplicationVersion(CTavoraApp::Version());
+
+    CTavoraApp::Options options;
+    QString error;
+    if (!CTavoraApp::ParseArguments(QApplication::arguments().mid(1), options, error)) {
+        std::fprintf(stderr, "tavora: %s\nusage: tavora [--screenshot FILE.png] [PLANNER]\n", error.toLocal8Bit().constData());
+        return 2;
+    }
+    int status = 0;
+    {
+        CTavoraApp app;
+        app.InstallTerminationHandler();
+        if (!app.InitInstance(options))
+            status = 1;
+        else if (!app.QuitRequested())
+            status = QApplication::exec();
+    }
+    return status;
+}
