@@ -535,16 +535,18 @@ void CTavoraDoc::NewEvent(const CPlannerTime& start, std::optional<CPlannerTime>
     event->m_dateStart = start;
     event->m_dateEnd = end ? *end : start;
 
+    // Looked up afresh each time: the sheet replaces the planner's records.
+    auto activeLayerSet = [this]() -> const CPlannerProfile* {
+        const CPlannerSet* view = m_Planner.GetView(ActiveViewNumber());
+        const int i = view != nullptr ? m_Planner.FindLayerSet(view->GetLayerSet()) : -1;
+        return i >= 0 ? m_Planner.GetLayerSet(i) : nullptr;
+    };
     const CPlannerSet* view = m_Planner.GetView(ActiveViewNumber());
     std::string category = view != nullptr ? view->m_sQuickViewCategory : std::string();
-    const CPlannerProfile* layerSet = nullptr;
-    if (view != nullptr) {
-        const int i = m_Planner.FindLayerSet(view->GetLayerSet());
-        if (i >= 0)
-            layerSet = m_Planner.GetLayerSet(i);
-    }
-    if (category.empty())
+    if (category.empty()) {
+        const CPlannerProfile* layerSet = activeLayerSet();
         category = layerSet != nullptr ? layerSet->DefaultCategoryName() : std::string(kNoCategoryName);
+    }
     if (!category.empty() && category != kNoCategoryName)
         event->AddCategory(category);
 
@@ -556,7 +558,10 @@ void CTavoraDoc::NewEvent(const CPlannerTime& start, std::optional<CPlannerTime>
         m_Data.AddEvent(added);
     }
     added->SetModified();
-    while (layerSet != nullptr && !layerSet->IsAnyVisible(added->m_CategoryList)) {
+    for (;;) {
+        const CPlannerProfile* layerSet = activeLayerSet();
+        if (layerSet == nullptr || layerSet->IsAnyVisible(added->m_CategoryList))
+            break;
         if (Ask("This appointment does not include a catgory that is currently visible\nDo you want to edit its "
                 "catgeory list?",
                 prompt::Buttons::YesNo) != prompt::Answer::Yes)
@@ -750,7 +755,11 @@ std::string CTavoraDoc::BackupPath() const
     if (config.empty())
         return std::string();
     const std::string name = FileNameWithExt(CStringParser(config).ReplaceExtension(".tv"));
-    return m_pSysVar != nullptr ? m_pSysVar->ExpandPath("$(DataDir)Bak\\" + name) : std::string();
+    if (m_pSysVar == nullptr)
+        return std::string();
+    std::string path = m_pSysVar->ExpandPath("$(DataDir)Bak\\" + name);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
 }
 
 bool CTavoraDoc::OnToolsBackup()
@@ -875,8 +884,12 @@ void CTavoraDoc::OnFileExportView()
         path += ".tv";
     (void)m_Planner.SetCurrentView(ActiveViewNumber());
     CXFile::ClearLastError();
-    const bool ok = WithPlannerCopy(
-        [&path](CPlannerProperties& planner) { return planner.SaveAs(CXSysVar::EscapeLiteral(path), false); });
+    // The export holds the view's events itself: it neither points at nor
+    // writes the planner's own events file.
+    const bool ok = WithPlannerCopy([&path](CPlannerProperties& planner) {
+        planner.m_bCombinedFile = 1;
+        return planner.SaveAs(CXSysVar::EscapeLiteral(path), false);
+    });
     if (!ok)
         ShowError("Cannot export to '" + path + "':\n" + CXFile::LastError());
 }
