@@ -424,6 +424,16 @@ CFileObject* CPlannerProperties::Copy(const CFileObject* other)
     CopyBase(planner);
     m_Actions.clear();
     Assign(*planner);
+    // Rows the other planner's user removed are still to be deleted here.
+    for (const CFileObject* r : planner->m_DeletedRecords) {
+        if (r == nullptr || r->m_lID == -1)
+            continue;
+        bool known = false;
+        for (const CFileObject* mine : m_DeletedRecords)
+            known = known || (mine != nullptr && mine->m_lID == r->m_lID && mine->m_sTableName == r->m_sTableName);
+        if (!known)
+            m_DeletedRecords.Add(r->Clone());
+    }
     // A record brought back (an undone deletion) keeps its database row:
     // the row is no longer to be deleted.
     std::unordered_map<std::string, std::vector<CFileObject*>> present;

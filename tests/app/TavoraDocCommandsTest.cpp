@@ -289,7 +289,11 @@ TEST_F(TavoraDocCommands, EditEventRecordsOneStepAndCancelNone)
 {
     Open(Form::Separate);
     CPlannerAppointment* board = doc->GetData().GetEvent(0);
-    dialogs.eventEdits.push_back([](CPlannerAppointment& ev, CPlannerProperties& planner) {
+    CTavoraDoc* d = doc.get();
+    dialogs.eventEdits.push_back([d](CPlannerAppointment& ev, CPlannerProperties& planner) {
+        // A change another part records while the sheet is open is ignored.
+        CPlannerAppointment* round = d->GetData().GetEvent(1);
+        d->RecordChange(round, round, Step::MODIFY);
         ev.m_Subject = "Board meeting";
         // Categories may be made in the sheet.
         planner.AddMasterCategory("Meetings", "");

@@ -293,3 +293,30 @@ TEST_F(TavoraDocClose, TheRecentFileListTakesOnlyPlannerExtensions)
 }
 
 } // namespace
+
+namespace {
+
+// Records removed in the properties sheet: their rows go at the next save,
+// a backup in between keeps that so, and an undone removal keeps the row.
+using TavoraDocDatabase = DocFixture;
+
+TEST_F(TavoraDocDatabase, RemovedRecordsLeaveTheDatabaseAndUndoneRemovalsStay)
+{
+    const std::string path = MakePlanner(Form::Database);
+    CScriptedPrompts prompts({{Answer::Ok, {}}});
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    dialogs.propertiesEdit = [](CPlannerProperties& p) { return p.DeleteView(1); };
+    ASSERT_TRUE(doc->EditPlannerProperties());
+    ASSERT_TRUE(doc->OnToolsBackup());
+    ASSERT_TRUE(doc->Save(path));
+    EXPECT_EQ(Names(Reread(path)->props.m_PlannerList), (std::vector<std::string> {"Year view"}));
+
+    dialogs.propertiesEdit = [](CPlannerProperties& p) { return p.DeleteView(0); };
+    ASSERT_TRUE(doc->EditPlannerProperties());
+    EXPECT_TRUE(doc->GetPlanner().m_PlannerList.IsEmpty());
+    doc->OnEditUndo();
+    ASSERT_TRUE(doc->Save(path));
+    EXPECT_EQ(Names(Reread(path)->props.m_PlannerList), (std::vector<std::string> {"Year view"}));
+}
+
+} // namespace
