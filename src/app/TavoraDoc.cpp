@@ -371,6 +371,7 @@ void CTavoraDoc::WriteBack(const std::vector<SavedPair>& pairs, const std::vecto
 bool CTavoraDoc::Save(const std::string& path)
 {
     m_iBusy = 1;
+    const std::string previousConfig = m_Planner.m_sConfigFile;
     m_Planner.SetConfigPath(CXSysVar::EscapeLiteral(path));
     const bool progress = CPlannerProperties::NeedsNewDatabase(path);
     const bool rebuild = m_bRebuildOnSave && CPlannerProperties::IsDatabasePath(path);
@@ -411,6 +412,8 @@ bool CTavoraDoc::Save(const std::string& path)
         m_bReloadAfterSave = false;
     } else {
         m_FailedSaveChanges = m_History.ChangeCount();
+        // The planner is still the one at its old place.
+        m_Planner.m_sConfigFile = previousConfig;
         ShowError("Cannot save '" + path + "':\n" + m_Worker.ErrorText());
     }
     m_iAutoSavePending = 0;

@@ -119,6 +119,10 @@ struct ScriptedDialogs : doc::IDocDialogs
         pages.push_back(page);
         return propertiesEdit ? propertiesEdit(planner) : false;
     }
+    bool Search(CPlannerData& events, CPlannerProperties& planner) override
+    {
+        return search ? search(events, planner) : false;
+    }
     bool ChooseHolidays(CHolidayFile& table, std::string& country) override
     {
         return chooseHolidays ? chooseHolidays(table, country) : false;
@@ -127,6 +131,7 @@ struct ScriptedDialogs : doc::IDocDialogs
     std::vector<std::function<bool(CPlannerAppointment&, CPlannerProperties&)>> eventEdits;
     std::function<bool(CPlannerProperties&)> propertiesEdit;
     std::function<bool(CHolidayFile&, std::string&)> chooseHolidays;
+    std::function<bool(CPlannerData&, CPlannerProperties&)> search;
     std::vector<int> pages;
     std::vector<std::string> captions;
 };

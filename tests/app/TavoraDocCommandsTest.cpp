@@ -457,6 +457,30 @@ TEST_F(TavoraDocCommands, ZoomGoesToTheActiveViewAndRefreshAsksBeforeDroppingCha
     EXPECT_EQ(view.hints.back(), doc::HINT_REDRAW);
 }
 
+TEST_F(TavoraDocCommands, SearchKeepsTheMonitorAwayAndMarksItsChanges)
+{
+    const std::string path = Open(Form::Database);
+    CTavoraDoc* d = doc.get();
+    bool busyInside = false;
+    dialogs.search = [&](CPlannerData& events, CPlannerProperties&) {
+        busyInside = d->IsBusy();
+        // Another program saves meanwhile: no reload under the dialog.
+        auto other = Reread(path);
+        other->data.AddEvent(Event("Party", CPlannerTime(2026, 8, 1, 20, 0, 0)));
+        EXPECT_TRUE(other->props.SaveDatabase(std::string()));
+        d->MonitorDatabase();
+        events.GetEvent(0)->m_Location = "Found";
+        return true;
+    };
+    CScriptedPrompts prompts;
+    doc->OnViewSearch();
+    EXPECT_TRUE(busyInside);
+    EXPECT_FALSE(doc->IsBusy());
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(Subjects(doc->GetData()).size(), 3u);
+    EXPECT_EQ(view.hints, (std::vector<int> {doc::HINT_REDRAW}));
+}
+
 TEST_F(TavoraDocCommands, CommandIdsReachTheirHandlersAndTheirEnabledRules)
 {
     Open(Form::Separate);

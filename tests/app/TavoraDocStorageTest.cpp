@@ -129,6 +129,10 @@ TEST_P(TavoraDocStorage, AFailedSaveKeepsTheMarkNamesTheFileAndWaitsForTheNextCh
     EXPECT_NE(message.find(path), std::string::npos) << message;
     EXPECT_NE(message.find("read-only"), std::string::npos) << message;
     EXPECT_FALSE(doc->NeedsAutoSave());
+    // Nor does a save elsewhere that failed move the planner there.
+    CScriptedPrompts again({{Answer::Ok, {}}});
+    EXPECT_FALSE(doc->Save(dir + "no/such/folder/x" + CStringParser(path).GetExtension()));
+    EXPECT_EQ(doc->GetPlanner().GetConfigPath(), path);
     Relocate(*doc, 1, "Club");
     EXPECT_TRUE(doc->NeedsAutoSave());
     ASSERT_TRUE(doc->Save(path));
