@@ -7,6 +7,7 @@
 #include "foundation/StringParser.h"
 #include "foundation/XSysVar.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <mutex>
@@ -413,6 +414,64 @@ void CPlannerProperties::Assign(const CPlannerProperties& other)
     m_bCombinedFile = other.m_bCombinedFile;
     m_nCurrentView = other.m_nCurrentView;
     AdoptRecords();
+}
+
+CFileObject* CPlannerProperties::Copy(const CFileObject* other)
+{
+    const auto* planner = dynamic_cast<const CPlannerProperties*>(other);
+    if (planner == nullptr || planner == this)
+        return this;
+    CopyBase(planner);
+    m_Actions.clear();
+    Assign(*planner);
+    // Rows the other planner's user removed are still to be deleted here.
+    for (const CFileObject* r : planner->m_DeletedRecords) {
+        if (r == nullptr || r->m_lID == -1)
+            continue;
+        bool known = false;
+        for (const CFileObject* mine : m_DeletedRecords)
+            known = known || (mine != nullptr && mine->m_lID == r->m_lID && mine->m_sTableName == r->m_sTableName);
+        if (!known)
+            m_DeletedRecords.Add(r->Clone());
+    }
+    // A record brought back (an undone deletion) keeps its database row:
+    // the row is no longer to be deleted.
+    std::unordered_map<std::string, std::vector<CFileObject*>> present;
+    auto note = [&present](const CExtendedObArray& list) {
+        for (CExtendedObject* o : list)
+            if (auto* r = dynamic_cast<CFileObject*>(o); r != nullptr && r->m_lID != -1)
+                present[r->m_sTableName].push_back(r);
+    };
+    note(m_ThemeList);
+    note(m_LayoutList);
+    note(m_MasterCategories);
+    note(m_PlannerList);
+    note(m_ProfileList);
+    for (int i = m_DeletedRecords.GetSize() - 1; i >= 0; --i) {
+        CFileObject* r = m_DeletedRecords.GetAt(i);
+        if (r == nullptr || r->m_lID == -1)
+            continue;
+        auto it = present.find(r->m_sTableName);
+        if (it == present.end())
+            continue;
+        auto back = std::find_if(it->second.begin(), it->second.end(),
+                                 [r](const CFileObject* p) { return p->m_lID == r->m_lID; });
+        if (back == it->second.end())
+            continue;
+        // Its row holds whatever was saved last: it is written again.
+        (*back)->SetModified();
+        m_DeletedRecords.RemoveAt(i);
+        delete r;
+    }
+    return this;
+}
+
+CFileObject* CPlannerProperties::Clone() const
+{
+    auto* copy = new CPlannerProperties();
+    copy->m_pSysVar = m_pSysVar;
+    copy->Copy(this);
+    return copy;
 }
 
 bool CPlannerProperties::Merge(const CPlannerProperties& other)

@@ -78,6 +78,14 @@ public:
     // Takes copies of every list of other (marking changed rows), its action
     // lines and its file settings; the events link stays.
     void Assign(const CPlannerProperties& other);
+    // The whole configuration as a record, for undo and for sheets that
+    // edit a copy: Copy takes another planner's lists and file settings
+    // (Assign, the action queue replaced, not added to) and the database
+    // rows still to delete of both (a record that is back keeps its row);
+    // Clone is a planner of its own holding the same, with this one's
+    // variables and no events.
+    CFileObject* Copy(const CFileObject* other) override;
+    CFileObject* Clone() const override;
     // Copies in every record of other whose name is new here; true when any.
     bool Merge(const CPlannerProperties& other);
     // A new planner from the template's selected entry (entry 0 when that is
