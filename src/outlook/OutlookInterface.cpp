@@ -1,5 +1,6 @@
 #include "outlook/OutlookInterface.h"
 
+#include "outlook/CalendarExport.h"
 #include "outlook/IcsTime.h"
 
 #include "foundation/Log.h"
@@ -145,6 +146,29 @@ int ShortestLength(int month)
     }
 }
 
+// BYMONTHDAY=28,29[,30[,31]];BYSETPOS=-1: the day, or the month's last day
+// where the month is shorter; 0 when the rule is not of that form.
+int ClampedMonthDay(const icalrecurrencetype& rule, int nMonthDay, int nSetPos)
+{
+    if (nSetPos != 1 || rule.by_set_pos[0] != -1 || nMonthDay < 2)
+        return 0;
+    for (int i = 0; i < nMonthDay; ++i)
+        if (rule.by_month_day[i] != 28 + i)
+            return 0;
+    return 27 + nMonthDay;
+}
+
+// BYMONTHDAY=-7..-1 with BYDAY: the given weekdays in the month's last week.
+bool IsLastWeek(const icalrecurrencetype& rule, int nMonthDay)
+{
+    if (nMonthDay != 7)
+        return false;
+    for (int i = 0; i < 7; ++i)
+        if (rule.by_month_day[i] != -7 + i)
+            return false;
+    return true;
+}
+
 int InstanceFromPosition(int position)
 {
     if (position >= 1 && position <= 4)
@@ -280,6 +304,17 @@ bool MapRule(const icalrecurrencetype& rule, const CPlannerTime& start, CPlanner
             why = "a monthly rule limited to some months";
             return false;
         }
+        if (nMonthDay && nDay && position == 0 && nSetPos == 0 && IsLastWeek(rule, nMonthDay)) {
+            ev.m_RecurrenceType = 3;
+            ev.m_DayOfWeekMask = mask;
+            ev.m_Instance = 5;
+            return true;
+        }
+        if (const int clamped = nDay ? 0 : ClampedMonthDay(rule, nMonthDay, nSetPos)) {
+            ev.m_RecurrenceType = 2;
+            ev.m_DayOfMonth = clamped;
+            return true;
+        }
         if (nMonthDay) {
             if (nDay || nSetPos || nMonthDay > 1) {
                 why = "it combines month days with weekdays or positions";
@@ -330,6 +365,11 @@ bool MapRule(const icalrecurrencetype& rule, const CPlannerTime& start, CPlanner
         }
         ev.m_MonthOfYear = month;
         ev.m_Interval = 1;
+        if (const int clamped = nDay ? 0 : ClampedMonthDay(rule, nMonthDay, nSetPos)) {
+            ev.m_RecurrenceType = 5;
+            ev.m_DayOfMonth = clamped;
+            return true;
+        }
         if (nMonthDay) {
             if (nDay || nSetPos || nMonthDay > 1) {
                 why = "it combines month days with weekdays or positions";
@@ -416,7 +456,7 @@ std::vector<CPlannerTime> RuleStarts(icalrecurrencetype rule, const icaltimetype
 
 } // namespace
 
-std::vector<std::string> COutlookInterface::CategoriesFrom(const std::vector<std::string>& texts)
+std::vector<std::string> COutlookInterface::CategoriesFrom(const std::vector<std::string>& texts, bool markOutlook)
 {
     std::vector<std::string> names;
     std::string all;
@@ -438,7 +478,7 @@ std::vector<std::string> COutlookInterface::CategoriesFrom(const std::vector<std
     std::string lower = all;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (lower.find("outlook") == std::string::npos)
+    if (markOutlook && lower.find("outlook") == std::string::npos)
         names.push_back("Outlook");
     return names;
 }
@@ -515,6 +555,7 @@ bool COutlookInterface::ImportText(const std::string& text, CTypedPtrArray<CPlan
     }
 
     for (icalcomponent* calendar : calendars) {
+        m_bOwnCalendar = FirstText(calendar, ICAL_PRODID_PROPERTY) == icsexport::kProductId;
         for (icalcomponent* vevent = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
              vevent != nullptr; vevent = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
             if (cancel.load() != 0)
@@ -546,7 +587,7 @@ bool COutlookInterface::MapEvent(icalcomponent* vevent, icalcomponent* calendar,
     ev.m_Subject = subject;
     ev.m_Location = FirstText(vevent, ICAL_LOCATION_PROPERTY);
     ev.m_Body = FirstText(vevent, ICAL_DESCRIPTION_PROPERTY);
-    ev.m_CategoryList = CategoriesFrom(AllTexts(vevent, ICAL_CATEGORIES_PROPERTY));
+    ev.m_CategoryList = CategoriesFrom(AllTexts(vevent, ICAL_CATEGORIES_PROPERTY), !m_bOwnCalendar);
     {
         std::string resources;
         for (const std::string& r : AllTexts(vevent, ICAL_RESOURCES_PROPERTY))
@@ -599,7 +640,10 @@ bool COutlookInterface::MapEvent(icalcomponent* vevent, icalcomponent* calendar,
     ev.m_MonthOfYear = startTime.GetMonth();
     ev.m_RecurrenceStartTime = startTime;
     ev.m_RecurrenceEndTime = endTime;
-    ev.m_RecurrenceDuration = std::max(minutes, 1);
+    // The planner ends an occurrence 60 minutes before its stored length
+    // runs out, which suits whole days (ending within the last day); a timed
+    // occurrence gets those minutes added, so it ends when the calendar says.
+    ev.m_RecurrenceDuration = allDay ? minutes : minutes + 60;
     if (!unknownZone.empty())
         Note(subject, "unknown time zone '" + unknownZone + "'; its times are taken as local times");
 

@@ -49,8 +49,9 @@ public:
 
     // The categories of an imported item: the CATEGORIES texts split at
     // commas, blanks before a name skipped, "|" removed (it separates the
-    // stored list), then "Outlook" unless a text names it in any case.
-    static std::vector<std::string> CategoriesFrom(const std::vector<std::string>& texts);
+    // stored list), then "Outlook" unless a text names it in any case. A
+    // calendar this program wrote keeps its categories as they were.
+    static std::vector<std::string> CategoriesFrom(const std::vector<std::string>& texts, bool markOutlook = true);
 
 private:
     bool MapEvent(icalcomponent* vevent, icalcomponent* calendar, CPlannerAppointment& ev);
@@ -59,5 +60,6 @@ private:
     void Note(const std::string& subject, const std::string& text);
 
     std::string m_sCalendarFile;
+    bool m_bOwnCalendar = false;
     std::vector<std::string> m_notes;
 };
