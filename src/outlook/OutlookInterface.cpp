@@ -483,6 +483,18 @@ std::vector<std::string> COutlookInterface::CategoriesFrom(const std::vector<std
     return names;
 }
 
+CPlannerData::CalendarReader COutlookInterface::Reader()
+{
+    return [](const std::string& file, CTypedPtrArray<CPlannerAppointment>& into, const std::atomic<int>& cancel,
+              std::string& error) {
+        COutlookInterface reader(file);
+        const bool ok = reader.ImportCalendar(into, cancel);
+        if (!ok)
+            error = reader.GetMessage();
+        return ok;
+    };
+}
+
 void COutlookInterface::Note(const std::string& subject, const std::string& text)
 {
     m_notes.push_back("'" + subject + "': " + text);

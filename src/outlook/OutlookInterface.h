@@ -8,6 +8,7 @@
 #include "outlook/ErrorObject.h"
 #include "outlook/IcsTime.h"
 #include "planner/PlannerAppointment.h"
+#include "planner/PlannerData.h"
 
 #include "foundation/ExtendedObject.h"
 
@@ -41,6 +42,10 @@ public:
     // The same for calendar text already in memory.
     bool ImportText(const std::string& text, CTypedPtrArray<CPlannerAppointment>& list,
                     const std::atomic<int>& cancel);
+
+    // The reader the events data's worker runs (CPlannerData::SetCalendarReader):
+    // a fresh interface per import, its notes in the log, its message as the error.
+    static CPlannerData::CalendarReader Reader();
 
     // What was imported differently from the calendar: rules taken as single
     // events, exceptions and extra dates skipped, unknown time zones. Each

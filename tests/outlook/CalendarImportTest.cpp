@@ -380,3 +380,17 @@ TEST(CalendarImport, CancelStopsBeforeTheNextItem)
     EXPECT_EQ(Import(Calendar(events)).events.size(), 5u);
     EXPECT_TRUE(Import(Calendar(events), 1).events.empty());
 }
+
+TEST(CalendarImport, TheEventsDataWorkerReadsThroughTheReader)
+{
+    testfiles::TempDir dir;
+    ASSERT_TRUE(testfiles::WriteAll(dir / "cal.ics", Calendar(Event("SUMMARY:a\r\nDTSTART:20240101T100000\r\n"))));
+    CTypedPtrArray<CPlannerAppointment> list;
+    std::atomic<int> cancel {0};
+    std::string error;
+    const CPlannerData::CalendarReader reader = COutlookInterface::Reader();
+    EXPECT_TRUE(reader((dir / "cal.ics").string(), list, cancel, error)) << error;
+    EXPECT_EQ(list.GetSize(), 1);
+    EXPECT_FALSE(reader((dir / "none.ics").string(), list, cancel, error));
+    EXPECT_NE(error.find("none.ics"), std::string::npos) << error;
+}
