@@ -287,9 +287,12 @@ CPlannerTime OneYearTo(const CPlannerTime& to)
 
 } // namespace
 
-std::unique_ptr<OpenPlanner> OpenPlannerFile(const std::string& path)
+std::unique_ptr<OpenPlanner> OpenPlannerFile(const std::string& path, bool needEvents)
 {
-    return Open(path);
+    auto planner = Open(path);
+    if (needEvents)
+        RequireEvents(*planner, path);
+    return planner;
 }
 
 int ChoosePageView(const Arguments& a, OpenPlanner& planner, const std::string& path, const CPlannerTime& today)
@@ -805,6 +808,8 @@ std::string HelpText(const std::string& command)
                "  check FILE       report unreadable lines and broken references\n"
                "  page FILE        lay out a view and write its objects as JSON Lines\n"
                "  export FILE OUT  draw a view into a PDF, SVG or picture file\n"
+               "  import FILE CAL  add the events of an iCalendar file\n"
+               "  export-ics FILE OUT  write the events as an iCalendar file\n"
                "\n"
                "'tavora-cli <command> --help' tells more. Dates are YYYY-MM-DD or YYYY/MM/DD.\n"
                "Shipped data (holidays table, blank database) is looked for beside the program,\n"
@@ -854,6 +859,19 @@ std::string HelpText(const std::string& command)
                ".j2c) of the printable area at --dpi dots per inch (default 150). A name\n"
                "without an extension gets .jpg. An existing OUT is replaced only with\n"
                "--force; a failed export leaves it as it was.\n";
+    if (command == "import")
+        return "usage: tavora-cli import FILE CALENDAR.ics [--replace]\n\n"
+               "Reads the events of an iCalendar file and adds those the planner does not\n"
+               "have yet (same subject and start), then saves the planner. --replace\n"
+               "replaces all the planner's events by the calendar's instead. Events get the\n"
+               "category Outlook unless the calendar names it. A repeat rule the planner\n"
+               "cannot hold comes in as a single event; a note on standard error says so.\n"
+               "A calendar that cannot be read changes nothing.\n";
+    if (command == "export-ics")
+        return "usage: tavora-cli export-ics FILE OUT.ics [--from DATE] [--to DATE] [--force]\n\n"
+               "Writes the planner's events that occur from --from to --to (both days\n"
+               "included; without them, all events) as an iCalendar file, repeating events\n"
+               "with their rules. An existing OUT is replaced only with --force.\n";
     return std::string();
 }
 
@@ -897,6 +915,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             rc = CmdPage(rest, out);
         else if (command == "export")
             rc = CmdExport(rest, out, err);
+        else if (command == "import")
+            rc = CmdImport(rest, out, err);
+        else if (command == "export-ics")
+            rc = CmdExportIcs(rest, out, err);
         else {
             err << "tavora-cli: unknown command '" << command << "' (see 'tavora-cli --help')\n";
             return kUsageError;

@@ -27,8 +27,10 @@ struct OpenPlanner {
 };
 
 // Opens the planner at a path typed by the user (taken literally); throws
-// UserError naming the file and the reason when it cannot be read.
-std::unique_ptr<OpenPlanner> OpenPlannerFile(const std::string& path);
+// UserError naming the file and the reason when it cannot be read, or, with
+// needEvents, when its separate events file is missing (such a planner
+// would read as one without events).
+std::unique_ptr<OpenPlanner> OpenPlannerFile(const std::string& path, bool needEvents = false);
 
 class Arguments;
 // The view the page commands draw: --view N (from 0) or the planner's
@@ -46,6 +48,9 @@ int CmdCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
 int CmdPage(const std::vector<std::string>& args, std::ostream& out);
 // In CliExport.cpp.
 int CmdExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// In CliCalendar.cpp.
+int CmdImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int CmdExportIcs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Help text of a subcommand, or of the program for an empty name; empty
 // text for an unknown name.

@@ -63,6 +63,12 @@ void CBackgroundThread::OnTimer(int slot, int parameter)
         m_pData->CheckDate();
 }
 
+void CBackgroundThread::OnUser()
+{
+    if (m_pData != nullptr)
+        m_pData->RunImport();
+}
+
 // --- CPlannerData ---
 
 CPlannerData::CPlannerData() : m_Worker(this)
@@ -512,6 +518,97 @@ void CPlannerData::FinishImport(CExtendedObArray& imported, int mode)
         imported.RemoveAll(false);
     }
     RebuildReminders();
+}
+
+void CPlannerData::SetCalendarReader(CalendarReader reader)
+{
+    std::lock_guard<std::mutex> lock(m_ImportLock);
+    m_CalendarReader = std::move(reader);
+}
+
+bool CPlannerData::StartImport(int mode, const std::string& file)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_ImportLock);
+        if (!m_CalendarReader || m_iImportBusy.load() != 0 || !m_Worker.IsRunning())
+            return false;
+        m_ImportList.RemoveAll(true);
+        m_sImportFile = file;
+        m_sImportError.clear();
+        m_bImportFailed = false;
+        m_iImportMode = mode;
+        m_iImportDone = 0;
+        m_iImportCancel = 0;
+        m_iImportBusy = 1;
+    }
+    if (!m_Worker.SignalEvent(CXThread::EVENT_USER)) {
+        m_iImportBusy = 0;
+        return false;
+    }
+    return true;
+}
+
+void CPlannerData::CancelImport()
+{
+    m_iImportCancel = 1;
+    std::lock_guard<std::mutex> lock(m_ImportLock);
+    if (m_iImportBusy.load() == 0) {
+        m_ImportList.RemoveAll(true);
+        m_iImportDone = 0;
+        m_bImportFailed = false;
+    }
+}
+
+void CPlannerData::RunImport()
+{
+    std::unique_lock<std::mutex> lock(m_ImportLock);
+    if (m_iImportBusy.load() == 0)
+        return;
+    const CalendarReader reader = m_CalendarReader;
+    const std::string file = m_sImportFile;
+    CTypedPtrArray<CPlannerAppointment> read;
+    lock.unlock();
+    // The reading itself runs unlocked: Abort and the timer's polling must
+    // not wait for it.
+    std::string error;
+    const bool ok = reader(file, read, m_iImportCancel, error);
+    lock.lock();
+    if (m_iImportCancel.load() != 0) {
+        read.RemoveAll(true);
+    } else if (!ok) {
+        read.RemoveAll(true);
+        m_sImportError = error.empty() ? "'" + file + "' could not be read" : error;
+        m_bImportFailed = true;
+        m_iImportDone = 1;
+    } else {
+        for (CPlannerAppointment* ev : read)
+            m_ImportList.Add(ev);
+        read.RemoveAll(false);
+        m_iImportDone = 1;
+    }
+    m_iImportBusy = 0;
+}
+
+CPlannerData::ImportResult CPlannerData::MergeFinishedImport(std::string& error)
+{
+    CTypedPtrArray<CPlannerAppointment> taken;
+    bool failed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_ImportLock);
+        if (m_iImportDone.load() == 0 || m_iImportBusy.load() != 0)
+            return ImportResult::None;
+        m_iImportDone = 0;
+        failed = m_bImportFailed;
+        m_bImportFailed = false;
+        error = m_sImportError;
+        for (CPlannerAppointment* ev : m_ImportList)
+            taken.Add(ev);
+        m_ImportList.RemoveAll(false);
+    }
+    if (failed)
+        return ImportResult::Failed;
+    FinishImport(taken, m_iImportMode.load());
+    return ImportResult::Merged;
 }
 
 bool CPlannerData::StartWorker()

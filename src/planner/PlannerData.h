@@ -19,6 +19,7 @@
 #include "planner/PublicHoliday.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     bool OnInit() override;
     // The check timer's slot calls CheckDate() of the events data.
     void OnTimer(int slot, int parameter) override;
+    // "User": reads the calendar the events data was given (StartImport).
+    void OnUser() override;
 
 private:
     CPlannerData* m_pData;
@@ -148,6 +151,31 @@ public:
     // nothing; then rebuilds the due list.
     void FinishImport(CExtendedObArray& imported, int mode);
 
+    // Reads a calendar file into the import list; true when the whole file
+    // was read, else false with the reason in error. It tests cancel before
+    // each item. The import layer sets it: the data layer does not read
+    // calendars itself.
+    using CalendarReader = std::function<bool(const std::string& file, CTypedPtrArray<CPlannerAppointment>& into,
+                                              const std::atomic<int>& cancel, std::string& error)>;
+    void SetCalendarReader(CalendarReader reader);
+    // Hands the reading of `file` to the worker: busy from now on, cancel
+    // cleared now (so an Abort at any later moment counts). False when an
+    // import is already running, no reader is set or the worker is not running.
+    [[nodiscard]] bool StartImport(int mode, const std::string& file);
+    // Abort: the worker stops before its next item and discards what it
+    // read; a list read already but not merged yet is discarded too.
+    void CancelImport();
+    [[nodiscard]] bool IsImportBusy() const { return m_iImportBusy.load() != 0; }
+    [[nodiscard]] bool IsImportDone() const { return m_iImportDone.load() != 0; }
+    // The main timer's part: when a read has finished, merges it in its
+    // mode (FinishImport) and returns Merged; a read that failed merges
+    // nothing (above all, replaces nothing) and returns Failed with the
+    // reason in error.
+    enum class ImportResult { None, Merged, Failed };
+    ImportResult MergeFinishedImport(std::string& error);
+    // Worker side of StartImport.
+    void RunImport();
+
     // --- the worker ("ImportOutlook"); stopped by the destructor at the latest
     [[nodiscard]] bool StartWorker();
     void StopWorker();
@@ -167,12 +195,20 @@ public:
     std::atomic<int32_t> m_iImportMode {0};
     std::atomic<int32_t> m_iImportBusy {0};
     std::atomic<int32_t> m_iImportDone {0};
+    std::atomic<int> m_iImportCancel {0};
 
 private:
     std::string ExpandPath(const std::string& path) const;
     void DeleteAllEventsLocked();
 
     mutable std::recursive_mutex m_EventsLock;
+    // Guards the import list, the calendar file, the reader and the error
+    // between the worker and the user-interface thread.
+    mutable std::mutex m_ImportLock;
+    CalendarReader m_CalendarReader;
+    std::string m_sImportFile;
+    std::string m_sImportError;
+    bool m_bImportFailed = false;
     std::vector<CPlannerAppointment*> m_Reminders;
     std::atomic<int32_t> m_bRemindersChanged {0};
     std::atomic<int32_t> m_iCurrentDay {-1};

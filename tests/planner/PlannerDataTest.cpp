@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -369,4 +371,131 @@ TEST(EventsDataThread, WorkerStartsAndStops)
     // A data object destroyed with its worker running stops it first.
     CPlannerData other;
     ASSERT_TRUE(other.StartWorker());
+}
+
+namespace {
+
+// A calendar reader the test steers: it yields `count` events, waiting at
+// each for the test's go-ahead when gated, and fails when told to.
+struct ScriptedReader
+{
+    int count = 3;
+    bool fail = false;
+    std::atomic<bool> gated {false};
+    std::atomic<int> reached {0};
+    std::atomic<bool> go {false};
+
+    bool operator()(const std::string& file, CTypedPtrArray<CPlannerAppointment>& into, const std::atomic<int>& cancel,
+                    std::string& error)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (cancel.load())
+                return true;
+            ++reached;
+            while (gated && !go && !cancel.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            auto* ev = new CPlannerAppointment;
+            ev->m_Subject = file + " " + std::to_string(i);
+            ev->m_dateStart = CPlannerTime(2026, 3, 1 + i, 9, 0);
+            ev->m_dateEnd = CPlannerTime(2026, 3, 1 + i, 10, 0);
+            into.Add(ev);
+        }
+        if (fail)
+            error = "'" + file + "': broken at line 7";
+        return !fail;
+    }
+};
+
+CPlannerAppointment* KeptEvent()
+{
+    auto* ev = new CPlannerAppointment;
+    ev->m_Subject = "Kept";
+    ev->m_dateStart = CPlannerTime(2026, 2, 1, 9, 0);
+    ev->m_dateEnd = CPlannerTime(2026, 2, 1, 10, 0);
+    return ev;
+}
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 5000 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
+
+} // namespace
+
+TEST(EventsDataThread, ImportReadsOnTheWorkerAndMergesOnlyWhenAsked)
+{
+    CPlannerData data;
+    data.AddEvent(KeptEvent());
+    ScriptedReader reader;
+    data.SetCalendarReader(std::ref(reader));
+    ASSERT_TRUE(data.StartWorker());
+    std::string error;
+    // Synchronise: read on the worker, merged by the caller's timer.
+    ASSERT_TRUE(data.StartImport(1, "cal"));
+    ASSERT_TRUE(WaitFor([&] { return data.IsImportDone(); }));
+    EXPECT_EQ(data.EventCount(), 1);
+    EXPECT_EQ(data.MergeFinishedImport(error), CPlannerData::ImportResult::Merged);
+    EXPECT_EQ(data.EventCount(), 4);
+    EXPECT_EQ(data.MergeFinishedImport(error), CPlannerData::ImportResult::None);
+    // The same calendar again adds nothing.
+    ASSERT_TRUE(data.StartImport(1, "cal"));
+    ASSERT_TRUE(WaitFor([&] { return data.IsImportDone(); }));
+    EXPECT_EQ(data.MergeFinishedImport(error), CPlannerData::ImportResult::Merged);
+    EXPECT_EQ(data.EventCount(), 4);
+}
+
+TEST(EventsDataThread, FailedReadReplacesNothing)
+{
+    CPlannerData data;
+    data.AddEvent(KeptEvent());
+    ScriptedReader reader;
+    reader.fail = true;
+    data.SetCalendarReader(std::ref(reader));
+    ASSERT_TRUE(data.StartWorker());
+    ASSERT_TRUE(data.StartImport(0, "cal"));
+    ASSERT_TRUE(WaitFor([&] { return data.IsImportDone(); }));
+    std::string error;
+    EXPECT_EQ(data.MergeFinishedImport(error), CPlannerData::ImportResult::Failed);
+    EXPECT_EQ(error, "'cal': broken at line 7");
+    ASSERT_EQ(data.EventCount(), 1);
+    EXPECT_EQ(data.GetEvent(0)->m_Subject, "Kept");
+}
+
+TEST(EventsDataThread, AbortAtAnyMomentChangesNothing)
+{
+    struct Moment
+    {
+        const char* name;
+        bool beforeTheWorkerStarts, midRead, afterTheRead;
+    };
+    const Moment moments[] = {
+        {"as soon as it starts", true, false, false},
+        {"in the middle of the read", false, true, false},
+        {"after the read, before the merge", false, false, true},
+    };
+    for (const Moment& m : moments) {
+        CPlannerData data;
+        data.AddEvent(KeptEvent());
+        ScriptedReader reader;
+        reader.count = 5;
+        reader.gated = m.midRead;
+        data.SetCalendarReader(std::ref(reader));
+        ASSERT_TRUE(data.StartWorker());
+        ASSERT_TRUE(data.StartImport(0, "cal")) << m.name;
+        if (m.beforeTheWorkerStarts)
+            data.CancelImport();
+        if (m.midRead) {
+            ASSERT_TRUE(WaitFor([&] { return reader.reached.load() >= 1; })) << m.name;
+            data.CancelImport();
+        }
+        ASSERT_TRUE(WaitFor([&] { return !data.IsImportBusy(); })) << m.name;
+        if (m.afterTheRead)
+            data.CancelImport();
+        std::string error;
+        EXPECT_EQ(data.MergeFinishedImport(error), CPlannerData::ImportResult::None) << m.name;
+        ASSERT_EQ(data.EventCount(), 1) << m.name;
+        EXPECT_EQ(data.GetEvent(0)->m_Subject, "Kept") << m.name;
+    }
 }
