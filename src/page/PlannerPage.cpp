@@ -528,8 +528,12 @@ CPageRect CPlannerPage::GetSlotRect(int index) const
         index = -index;
     const int band = index / s, p = index % s;
     double along = 0;
-    for (int q = 0; q < p; ++q)
-        along += SlotExtent(q);
+    if (static_cast<int>(m_SlotStarts.size()) == s + 1) {
+        along = m_SlotStarts[static_cast<size_t>(p)];
+    } else {
+        for (int q = 0; q < p; ++q)
+            along += SlotExtent(q);
+    }
     const double alongEnd = along + SlotExtent(p);
     const double pw = m_fPixelWidth * 0.5, ph = m_fPixelHeight * 0.5;
     const CPageRect& g = m_r.grid;
