@@ -20,28 +20,10 @@ const CPlannerLayout& LayoutOf(const CPlannerPage* page)
     return page && page->GetLayout() ? *page->GetLayout() : fallback;
 }
 
-// Removes the last character (a whole UTF-8 sequence).
-void PopChar(std::string& s)
-{
-    while (!s.empty()) {
-        const unsigned char c = static_cast<unsigned char>(s.back());
-        s.pop_back();
-        if ((c & 0xc0) != 0x80)
-            break;
-    }
-}
-
 // Shortened from its end until it measures at most avail wide, or is empty.
 std::string Shorten(CPlannerDC& dc, std::string s, int avail, bool& shortened)
 {
-    shortened = false;
-    if (dc.GetTextExtent(s).cx <= avail)
-        return s;
-    while (!s.empty() && dc.GetTextExtent(s).cx > avail) {
-        PopChar(s);
-        shortened = true;
-    }
-    return s;
+    return dc.FitText(std::move(s), avail, shortened);
 }
 
 std::vector<std::string> Words(const std::string& text)
@@ -503,12 +485,12 @@ void CDayAppointmentBase::MakeSegments()
     const long firstCell = cells.GetAt(0)->GetDate().DayNumber();
     const long from = std::max(m_Start.DayNumber(), firstCell);
     const long to = std::min(m_End.DayNumber(), firstCell + cells.GetSize() - 1);
+    // Cells are one per date from the first, so a date's cell is found by its distance.
     for (long d = from; d <= to; ++d) {
         const CPlannerTime day = CPlannerTime::FromDayNumber(d);
         if (day < m_Start || !(day < m_End))
             continue;
-        if (CDayObject* cell = page.CellOf(day))
-            cell->m_pCoveringBlock = this;
+        cells.GetAt(static_cast<int>(d - firstCell))->m_pCoveringBlock = this;
     }
 }
 
