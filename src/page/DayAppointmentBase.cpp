@@ -182,14 +182,29 @@ std::string CDayAppointmentBase::TimeText() const
     if (!m_pAppointment)
         return std::string();
     const CPlannerTime t = m_pAppointment->GetStartTime();
-    if (!t.IsValid() || (t.GetHour() == 0 && t.GetMinute() == 0 && t.GetSecond() == 0))
+    if (!t.IsValid())
         return std::string();
-    if (LayoutOf(m_pPage).m_b24HourFormat)
-        return t.Format("%#H:%M") + " ";
-    std::string ampm = t.Format("%p");
-    for (char& c : ampm)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return t.Format("%#I:%M") + ampm + " ";
+    const int h = t.GetHour(), m = t.GetMinute(), sec = t.GetSecond();
+    if (h == 0 && m == 0 && sec == 0)
+        return std::string();
+    const bool h24 = LayoutOf(m_pPage).m_b24HourFormat != 0;
+    // The text depends on the time of day alone: formatted once per time
+    // while the page places its events.
+    std::string* known = m_pPage ? m_pPage->PlacingTimeText((h * 3600 + m * 60 + sec) * 2 + (h24 ? 1 : 0)) : nullptr;
+    if (known && !known->empty())
+        return *known;
+    std::string text;
+    if (h24) {
+        text = t.Format("%#H:%M") + " ";
+    } else {
+        std::string ampm = t.Format("%p");
+        for (char& c : ampm)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        text = t.Format("%#I:%M") + ampm + " ";
+    }
+    if (known)
+        *known = text;
+    return text;
 }
 
 void CDayAppointmentBase::SetupIcon(CPlannerDC& dc)

@@ -161,9 +161,9 @@ void CPlannerPage::CalcList()
         return;
     m_FirstDay = CPlannerTime::FromDayNumber(m_FirstDay.DayNumber());
     // Bars and holders ask for many slot rectangles, and every label for its
-    // font's "W" and blank: the sums along a band and the sizes per text type
-    // are taken once for this placement (nothing they rest on changes during
-    // it) and dropped after it.
+    // font's "W" and blank and its time text: the sums along a band, the
+    // sizes per text type and the time texts are taken once for this
+    // placement (nothing they rest on changes during it) and dropped after it.
     struct PlacingState
     {
         CPlannerPage& page;
@@ -171,10 +171,12 @@ void CPlannerPage::CalcList()
         {
             page.m_SlotStarts.clear();
             page.m_LabelMetrics.clear();
+            page.m_TimeTexts.clear();
             page.m_bPlacing = false;
         }
     } placing {*this};
     m_LabelMetrics.clear();
+    m_TimeTexts.clear();
     m_bPlacing = true;
     {
         const int slots = SlotsPerBand();

@@ -558,11 +558,15 @@ namespace {
 int SlotIndexOf(const CPlannerTime& date, const CPlannerTime& first, bool planner, int startDay)
 {
     if (planner) {
-        CPlannerTime ref(date.GetYear(), date.GetMonth(), 1);
-        int months = date.GetMonth() - first.GetMonth();
+        // The date's parts taken at once; a date without parts (all -1) as before.
+        int y = -1, m = -1, d = -1, h, mi, s;
+        if (!date.GetParts(y, m, d, h, mi, s))
+            y = m = d = -1;
+        CPlannerTime ref(y, m, 1);
+        int months = m - first.GetMonth();
         if (months < 0)
             months += 12;
-        return (date.GetDay() - 1) + months * PLANNER_SLOTS + Mod7(Weekday(ref) - startDay);
+        return (d - 1) + months * PLANNER_SLOTS + Mod7(Weekday(ref) - startDay);
     }
     // Whole day numbers: a first day that carries a time of day must not
     // move any date into its neighbour's slot.

@@ -84,6 +84,9 @@ public:
     // of "W" and the size of " ". Taken once per text type while the events
     // are placed.
     void LabelMetrics(CPlannerDC& dc, int textType, int& W, int& sw, int& sh);
+    // While the events are placed: the place to keep the time text of a key
+    // (time of day and clock form); null otherwise.
+    std::string* PlacingTimeText(int key) { return m_bPlacing ? &m_TimeTexts[key] : nullptr; }
 
     // --- set-up and building
     void SetContext(CPlannerProperties* properties, CPlannerData* eventsData, const int* viewIndexRef);
@@ -278,6 +281,7 @@ private:
     };
     // By text type, while the events are placed (m_bPlacing).
     std::unordered_map<int, CLabelMetrics> m_LabelMetrics;
+    std::unordered_map<int, std::string> m_TimeTexts;
     bool m_bPlacing = false;
     mutable std::unordered_map<std::string, CCategoryFacts> m_CategoryFacts;
     IPageImageLoader* m_pImageLoader = nullptr;
