@@ -20,28 +20,10 @@ const CPlannerLayout& LayoutOf(const CPlannerPage* page)
     return page && page->GetLayout() ? *page->GetLayout() : fallback;
 }
 
-// Removes the last character (a whole UTF-8 sequence).
-void PopChar(std::string& s)
-{
-    while (!s.empty()) {
-        const unsigned char c = static_cast<unsigned char>(s.back());
-        s.pop_back();
-        if ((c & 0xc0) != 0x80)
-            break;
-    }
-}
-
 // Shortened from its end until it measures at most avail wide, or is empty.
 std::string Shorten(CPlannerDC& dc, std::string s, int avail, bool& shortened)
 {
-    shortened = false;
-    if (dc.GetTextExtent(s).cx <= avail)
-        return s;
-    while (!s.empty() && dc.GetTextExtent(s).cx > avail) {
-        PopChar(s);
-        shortened = true;
-    }
-    return s;
+    return dc.FitText(std::move(s), avail, shortened);
 }
 
 std::vector<std::string> Words(const std::string& text)
@@ -200,14 +182,29 @@ std::string CDayAppointmentBase::TimeText() const
     if (!m_pAppointment)
         return std::string();
     const CPlannerTime t = m_pAppointment->GetStartTime();
-    if (!t.IsValid() || (t.GetHour() == 0 && t.GetMinute() == 0 && t.GetSecond() == 0))
+    if (!t.IsValid())
         return std::string();
-    if (LayoutOf(m_pPage).m_b24HourFormat)
-        return t.Format("%#H:%M") + " ";
-    std::string ampm = t.Format("%p");
-    for (char& c : ampm)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return t.Format("%#I:%M") + ampm + " ";
+    const int h = t.GetHour(), m = t.GetMinute(), sec = t.GetSecond();
+    if (h == 0 && m == 0 && sec == 0)
+        return std::string();
+    const bool h24 = LayoutOf(m_pPage).m_b24HourFormat != 0;
+    // The text depends on the time of day alone: formatted once per time
+    // while the page places its events.
+    std::string* known = m_pPage ? m_pPage->PlacingTimeText((h * 3600 + m * 60 + sec) * 2 + (h24 ? 1 : 0)) : nullptr;
+    if (known && !known->empty())
+        return *known;
+    std::string text;
+    if (h24) {
+        text = t.Format("%#H:%M") + " ";
+    } else {
+        std::string ampm = t.Format("%p");
+        for (char& c : ampm)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        text = t.Format("%#I:%M") + ampm + " ";
+    }
+    if (known)
+        *known = text;
+    return text;
 }
 
 void CDayAppointmentBase::SetupIcon(CPlannerDC& dc)
@@ -503,12 +500,12 @@ void CDayAppointmentBase::MakeSegments()
     const long firstCell = cells.GetAt(0)->GetDate().DayNumber();
     const long from = std::max(m_Start.DayNumber(), firstCell);
     const long to = std::min(m_End.DayNumber(), firstCell + cells.GetSize() - 1);
+    // Cells are one per date from the first, so a date's cell is found by its distance.
     for (long d = from; d <= to; ++d) {
         const CPlannerTime day = CPlannerTime::FromDayNumber(d);
         if (day < m_Start || !(day < m_End))
             continue;
-        if (CDayObject* cell = page.CellOf(day))
-            cell->m_pCoveringBlock = this;
+        cells.GetAt(static_cast<int>(d - firstCell))->m_pCoveringBlock = this;
     }
 }
 

@@ -160,6 +160,31 @@ void CPlannerPage::CalcList()
     if (!m_FirstDay.IsValid() || !m_PageEnd.IsValid())
         return;
     m_FirstDay = CPlannerTime::FromDayNumber(m_FirstDay.DayNumber());
+    // Bars and holders ask for many slot rectangles, and every label for its
+    // font's "W" and blank and its time text: the sums along a band, the
+    // sizes per text type and the time texts are taken once for this
+    // placement (nothing they rest on changes during it) and dropped after it.
+    struct PlacingState
+    {
+        CPlannerPage& page;
+        ~PlacingState()
+        {
+            page.m_SlotStarts.clear();
+            page.m_LabelMetrics.clear();
+            page.m_TimeTexts.clear();
+            page.m_bPlacing = false;
+        }
+    } placing {*this};
+    m_LabelMetrics.clear();
+    m_TimeTexts.clear();
+    m_bPlacing = true;
+    {
+        const int slots = SlotsPerBand();
+        std::vector<double> starts(static_cast<size_t>(slots) + 1, 0.0);
+        for (int q = 0; q < slots; ++q)
+            starts[static_cast<size_t>(q) + 1] = starts[static_cast<size_t>(q)] + SlotExtent(q);
+        m_SlotStarts = std::move(starts);
+    }
     const CPlannerTime rangeEnd = CPlannerTime::FromDayNumber(m_PageEnd.DayNumber());
     CAppointmentIterator iter(m_FirstDay, rangeEnd);
     // One holder per date; a map finds it where a search of the list would.
@@ -205,6 +230,31 @@ void CPlannerPage::CalcList()
 
 // --- labels in a cell
 
+void CPlannerPage::LabelMetrics(CPlannerDC& dc, int textType, int& W, int& sw, int& sh)
+{
+    CLabelMetrics* known = nullptr;
+    if (m_bPlacing) {
+        known = &m_LabelMetrics[textType];
+        if (known->known) {
+            W = known->W;
+            sw = known->sw;
+            sh = known->sh;
+            return;
+        }
+    }
+    CDCFont font;
+    SelectStyleFont(dc, textType, font, false, 1.0);
+    {
+        CScopedFont sf(dc, font);
+        W = dc.GetTextExtent("W").cx;
+        const CPageSize blank = dc.GetTextExtent(" ");
+        sw = blank.cx;
+        sh = blank.cy;
+    }
+    if (known)
+        *known = CLabelMetrics {true, W, sw, sh};
+}
+
 void CDayAppointment::LayoutDay()
 {
     // Whatever happens below, no marker unless events were left out.
@@ -241,16 +291,8 @@ void CDayAppointment::LayoutDay()
         // Any public holiday among the cell's events makes it one.
         if (e->IsPublicHoliday())
             cell->m_bPublicHoliday = true;
-        CDCFont font;
-        page.SelectStyleFont(dc, label->EventTextType(), font, false, 1.0);
         int W, sw, sh;
-        {
-            CScopedFont sf(dc, font);
-            W = dc.GetTextExtent("W").cx;
-            const CPageSize blank = dc.GetTextExtent(" ");
-            sw = blank.cx;
-            sh = blank.cy;
-        }
+        page.LabelMetrics(dc, label->EventTextType(), W, sw, sh);
         // A style of size 0 measures nothing; a line then takes one label.
         const int w = std::max(W, 1);
         if ((along == 0 && across == 0) || newLine) {
@@ -313,18 +355,46 @@ void CDayAppointment::LayoutDay()
 
 void CPlannerPage::SortBlocks(CTypedPtrArray<CPlannerObject>& blocks)
 {
+    // What CompareForCell looks at, taken once per bar instead of at every
+    // comparison; the Shell sort itself is unchanged.
+    struct Key
+    {
+        CPlannerObject* object;
+        const CPlannerAppointment* event;
+        bool singleDay, validDuration;
+        double duration;
+    };
     const int n = blocks.GetSize();
-    auto event = [&](int i) { return static_cast<CPlannerObject*>(blocks.GetAt(i))->GetAppointment(true); };
+    std::vector<Key> keys(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        Key& key = keys[static_cast<size_t>(k)];
+        key.object = blocks.GetAt(k);
+        key.event = key.object->GetAppointment(true);
+        if (key.event) {
+            key.singleDay = key.event->IsSingleDay();
+            const CPlannerTimeSpan d = key.event->GetDuration();
+            key.validDuration = d.GetStatus() == CPlannerTimeSpan::valid;
+            key.duration = d.m_span;
+        }
+    }
+    auto compare = [](const Key& a, const Key& b) {
+        if (a.singleDay && b.singleDay)
+            return CPlannerAppointment::ComparePriority(a.event, b.event);
+        if (!a.validDuration || !b.validDuration)
+            return 0;
+        return a.duration > b.duration ? 1 : a.duration < b.duration ? -1 : 0;
+    };
     for (int gap = (n + 1) / 2; gap > 0; gap /= 2)
         for (int j = gap; j < n; ++j)
             for (int i = j - gap; i >= 0; i -= gap) {
-                const CPlannerAppointment *a = event(i), *b = event(i + gap);
-                if (!a || !b || CPlannerAppointment::CompareForCell(a, b) != -1)
+                Key& a = keys[static_cast<size_t>(i)];
+                Key& b = keys[static_cast<size_t>(i + gap)];
+                if (!a.event || !b.event || compare(a, b) != -1)
                     break;
-                CPlannerObject* t = blocks.GetAt(i);
-                blocks.SetAt(i, blocks.GetAt(i + gap));
-                blocks.SetAt(i + gap, t);
+                std::swap(a, b);
             }
+    for (int k = 0; k < n; ++k)
+        blocks.SetAt(k, keys[static_cast<size_t>(k)].object);
 }
 
 namespace {
@@ -383,9 +453,10 @@ void CPlannerPage::StackBlocksAllPairs(CTypedPtrArray<CPlannerObject>& blocks)
 // order, each where it finally lies: j moves off the first earlier bar it
 // overlaps, then off the first one after that which it overlaps where it is
 // now, and so on. Placed bars are kept in a grid of buckets (along the rows
-// eight day slots wide, across them one bar thick, counted from the edge bars
-// move away from), each bucket in the order of the bars, so that "the first
-// later bar here that overlaps" is a short search.
+// sixteen day slots wide, across them one bar thick, counted from the
+// nearest any bar starts to the edge bars move away from), each bucket in
+// the order of the bars, so that "the first later bar here that overlaps"
+// is a short search.
 void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
 {
     SortBlocks(blocks);
@@ -407,28 +478,41 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
     };
     struct Bar
     {
-        std::vector<Span> spans;
+        int firstSpan = 0, endSpan = 0;  // its spans in spans[]: only those with an area
         int step = 0;   // how far a bar that overlaps this one moves
         int moved = 0;  // how far this bar has moved
         bool stacked = false;
     };
     std::vector<Bar> bars(static_cast<size_t>(n));
+    std::vector<Span> spans;
+    spans.reserve(static_cast<size_t>(n) + static_cast<size_t>(n) / 2);
     int thickest = 1;
+    // Bars only ever move towards larger u, so the least u any bar starts at
+    // is the grid's origin across.
+    int lowest = 0;
+    bool anySpan = false;
     for (int k = 0; k < n; ++k) {
         Bar& bar = bars[static_cast<size_t>(k)];
         auto* object = static_cast<CDayAppointmentBase*>(blocks.GetAt(k));
         bar.stacked = IsStacked(object) && object->SegmentCount() > 0;
         if (!bar.stacked)
             continue;
+        bar.firstSpan = static_cast<int>(spans.size());
         for (int s = 0; s < object->SegmentCount(); ++s) {
             const Span sp = toSpan(object->Segment(s)->GetNormalRect(true));
-            bar.spans.push_back(sp);
+            // A segment without area overlaps nothing.
+            if (sp.a0 >= sp.a1 || sp.u0 >= sp.u1)
+                continue;
+            spans.push_back(sp);
             thickest = std::max(thickest, sp.u1 - sp.u0);
+            lowest = anySpan ? std::min(lowest, sp.u0) : sp.u0;
+            anySpan = true;
         }
+        bar.endSpan = static_cast<int>(spans.size());
         const CPagePoint step = StackStep(*this, *object);
         bar.step = std::abs(step.x) + std::abs(step.y);
     }
-    const int alongSize = std::max(1, static_cast<int>(8 * std::abs(columns ? m_fCellHeight : m_fCellWidth)));
+    const int alongSize = std::max(1, static_cast<int>(16 * std::abs(columns ? m_fCellHeight : m_fCellWidth)));
     const int alongOrigin = columns ? g.top : g.left;
     const int nAlong = std::max(1, (columns ? g.Height() : g.Width()) / alongSize + 1);
     const int acrossSize = thickest;
@@ -437,40 +521,44 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
     {
         int bar, a0, a1, v0, v1;
     };
-    std::vector<std::vector<std::vector<Entry>>> grid(static_cast<size_t>(nAlong));
+    // Bucket (x, y) is grid[y * nAlong + x]; rows of buckets are added as bars pile up.
+    std::vector<std::vector<Entry>> grid;
     // Clamping keeps every span in the grid and never separates two that overlap.
     auto alongBucket = [&](int a) { return std::clamp((a - alongOrigin) / alongSize, 0, nAlong - 1); };
-    auto acrossBucket = [&](int u) { return std::max(0, u) / acrossSize; };
+    auto acrossBucket = [&](int u) { return std::max(0, u - lowest) / acrossSize; };
     for (int pass = 0; pass < 2; ++pass) {
-        for (auto& column : grid)
-            for (auto& bucket : column)
-                bucket.clear();
+        for (auto& bucket : grid)
+            bucket.clear();
         for (int j = 0; j < n; ++j) {
             Bar& bj = bars[static_cast<size_t>(j)];
             if (!bj.stacked)
                 continue;
+            const Span* jFirst = spans.data() + bj.firstSpan;
+            const Span* jEnd = spans.data() + bj.endSpan;
+            const int rowsOfBuckets = static_cast<int>(grid.size()) / nAlong;
             for (int cursor = 0;;) {
                 int first = j;  // the first bar from cursor on that j overlaps now
-                for (const Span& sj : bj.spans) {
-                    if (sj.a0 >= sj.a1 || sj.u0 >= sj.u1)
-                        continue;
-                    const int v0 = sj.u0 + bj.moved, v1 = sj.u1 + bj.moved;
-                    const int x0 = alongBucket(sj.a0), x1 = alongBucket(sj.a1 - 1);
-                    const int y0 = acrossBucket(v0), y1 = acrossBucket(v1 - 1);
-                    for (int x = x0; x <= x1; ++x) {
-                        const auto& column = grid[static_cast<size_t>(x)];
-                        for (int y = y0; y <= y1 && static_cast<size_t>(y) < column.size(); ++y) {
-                            const std::vector<Entry>& b = column[static_cast<size_t>(y)];
-                            auto it = std::lower_bound(b.begin(), b.end(), cursor,
-                                                       [](const Entry& e, int v) { return e.bar < v; });
-                            for (; it != b.end() && it->bar < first; ++it)
-                                if (std::max(it->a0, sj.a0) < std::min(it->a1, sj.a1) &&
-                                    std::max(it->v0, v0) < std::min(it->v1, v1)) {
+                for (const Span* sj = jFirst; sj != jEnd; ++sj) {
+                    const int v0 = sj->u0 + bj.moved, v1 = sj->u1 + bj.moved;
+                    const int x0 = alongBucket(sj->a0), x1 = alongBucket(sj->a1 - 1);
+                    const int y0 = acrossBucket(v0), y1 = std::min(acrossBucket(v1 - 1), rowsOfBuckets - 1);
+                    for (int y = y0; y <= y1; ++y)
+                        for (int x = x0; x <= x1; ++x) {
+                            const std::vector<Entry>& b = grid[static_cast<size_t>(y * nAlong + x)];
+                            const Entry* it = b.data();
+                            const Entry* end = it + b.size();
+                            // Buckets are short; a long one is searched by halves.
+                            if (b.size() > 32)
+                                it = std::lower_bound(it, end, cursor, [](const Entry& e, int v) { return e.bar < v; });
+                            else
+                                while (it != end && it->bar < cursor)
+                                    ++it;
+                            for (; it != end && it->bar < first; ++it)
+                                if (it->v0 < v1 && v0 < it->v1 && it->a0 < sj->a1 && sj->a0 < it->a1) {
                                     first = it->bar;
                                     break;
                                 }
                         }
-                    }
                 }
                 if (first == j)
                     break;
@@ -478,19 +566,15 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
                 cursor = first + 1;
             }
             // Placed for this pass: enter it where it lies.
-            for (const Span& sp : bj.spans) {
-                if (sp.a0 >= sp.a1 || sp.u0 >= sp.u1)
-                    continue;
-                const Entry entry {j, sp.a0, sp.a1, sp.u0 + bj.moved, sp.u1 + bj.moved};
-                const int x0 = alongBucket(sp.a0), x1 = alongBucket(sp.a1 - 1);
+            for (const Span* sp = jFirst; sp != jEnd; ++sp) {
+                const Entry entry {j, sp->a0, sp->a1, sp->u0 + bj.moved, sp->u1 + bj.moved};
+                const int x0 = alongBucket(sp->a0), x1 = alongBucket(sp->a1 - 1);
                 const int y0 = acrossBucket(entry.v0), y1 = acrossBucket(entry.v1 - 1);
-                for (int x = x0; x <= x1; ++x) {
-                    auto& column = grid[static_cast<size_t>(x)];
-                    if (column.size() <= static_cast<size_t>(y1))
-                        column.resize(static_cast<size_t>(y1) + 1);
-                    for (int y = y0; y <= y1; ++y)
-                        column[static_cast<size_t>(y)].push_back(entry);
-                }
+                if (grid.size() < static_cast<size_t>((y1 + 1) * nAlong))
+                    grid.resize(static_cast<size_t>((y1 + 1) * nAlong));
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = x0; x <= x1; ++x)
+                        grid[static_cast<size_t>(y * nAlong + x)].push_back(entry);
             }
         }
     }

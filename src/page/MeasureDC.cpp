@@ -1,5 +1,6 @@
 #include "page/MeasureDC.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,6 +44,33 @@ CPageSize CMeasureDC::GetTextExtent(const std::string& text)
     if (s.cy == 0 && !text.empty() && GetFont().height != 0)
         s.cy = 1;
     return s;
+}
+
+std::string CMeasureDC::FitText(std::string text, int avail, bool& shortened)
+{
+    shortened = false;
+    const int chars = CodePoints(text);
+    if (GetTextExtent(text).cx <= avail)
+        return text;
+    // Too wide: something goes unless there is nothing to take (an empty
+    // text and a negative room). Keep the most characters that fit; none
+    // when even an empty text does not fit, else at least the bytes before
+    // the first character.
+    shortened = !text.empty();
+    const int advance = FixedExtent(GetFont().height, 1).cx;
+    if (avail < 0) {
+        text.clear();
+        return text;
+    }
+    const int keep = advance > 0 ? std::min(chars - 1, avail / advance) : chars - 1;
+    // Cut before the first byte of character number keep + 1.
+    int seen = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80 && seen++ == keep) {
+            text.resize(i);
+            break;
+        }
+    return text;
 }
 
 void CRecordDC::TextOut(int x, int y, const std::string& text)

@@ -23,6 +23,8 @@ class CMeasureDC : public CPlannerDC
 {
 public:
     CPageSize GetTextExtent(const std::string& text) override;
+    // Every character has the same advance, so the fit is counted, not searched.
+    std::string FitText(std::string text, int avail, bool& shortened) override;
     void TextOut(int, int, const std::string&) override {}
     void FillSolidRect(const CPageRect&, uint32_t) override {}
     void OutlineRect(const CPageRect&) override {}

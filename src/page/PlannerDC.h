@@ -89,6 +89,27 @@ public:
     virtual CPageSize GetTextExtent(const std::string& text) = 0;
     // Draws text at (x, y) with the current alignment, colour and rotation.
     virtual void TextOut(int x, int y, const std::string& text) = 0;
+    // The text shortened from its end, a whole character at a time, until it
+    // measures at most avail wide or is empty; shortened tells whether
+    // anything was taken off. Measures after every character; a context
+    // whose widths follow a rule may answer at once.
+    virtual std::string FitText(std::string text, int avail, bool& shortened)
+    {
+        shortened = false;
+        if (GetTextExtent(text).cx <= avail)
+            return text;
+        while (!text.empty() && GetTextExtent(text).cx > avail) {
+            // The last character: its continuation bytes, then its first byte.
+            while (!text.empty()) {
+                const unsigned char c = static_cast<unsigned char>(text.back());
+                text.pop_back();
+                if ((c & 0xc0) != 0x80)
+                    break;
+            }
+            shortened = true;
+        }
+        return text;
+    }
 
     // --- shapes (current pen and brush unless said otherwise)
     virtual void FillSolidRect(const CPageRect& rect, uint32_t colour) = 0;

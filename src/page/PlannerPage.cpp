@@ -528,8 +528,12 @@ CPageRect CPlannerPage::GetSlotRect(int index) const
         index = -index;
     const int band = index / s, p = index % s;
     double along = 0;
-    for (int q = 0; q < p; ++q)
-        along += SlotExtent(q);
+    if (static_cast<int>(m_SlotStarts.size()) == s + 1) {
+        along = m_SlotStarts[static_cast<size_t>(p)];
+    } else {
+        for (int q = 0; q < p; ++q)
+            along += SlotExtent(q);
+    }
     const double alongEnd = along + SlotExtent(p);
     const double pw = m_fPixelWidth * 0.5, ph = m_fPixelHeight * 0.5;
     const CPageRect& g = m_r.grid;
@@ -554,11 +558,15 @@ namespace {
 int SlotIndexOf(const CPlannerTime& date, const CPlannerTime& first, bool planner, int startDay)
 {
     if (planner) {
-        CPlannerTime ref(date.GetYear(), date.GetMonth(), 1);
-        int months = date.GetMonth() - first.GetMonth();
+        // The date's parts taken at once; a date without parts (all -1) as before.
+        int y = -1, m = -1, d = -1, h, mi, s;
+        if (!date.GetParts(y, m, d, h, mi, s))
+            y = m = d = -1;
+        CPlannerTime ref(y, m, 1);
+        int months = m - first.GetMonth();
         if (months < 0)
             months += 12;
-        return (date.GetDay() - 1) + months * PLANNER_SLOTS + Mod7(Weekday(ref) - startDay);
+        return (d - 1) + months * PLANNER_SLOTS + Mod7(Weekday(ref) - startDay);
     }
     // Whole day numbers: a first day that carries a time of day must not
     // move any date into its neighbour's slot.

@@ -80,6 +80,13 @@ public:
     int SelectStyleFont(CPlannerDC& dc, int textType, CDCFont& font, bool flip, double lengthScale);
     // The theme item of a text type (never null).
     const CThemeFont& Style(int textType) const;
+    // In a label's font (text type, not flipped, length scale 1): the width
+    // of "W" and the size of " ". Taken once per text type while the events
+    // are placed.
+    void LabelMetrics(CPlannerDC& dc, int textType, int& W, int& sw, int& sh);
+    // While the events are placed: the place to keep the time text of a key
+    // (time of day and clock form); null otherwise.
+    std::string* PlacingTimeText(int key) { return m_bPlacing ? &m_TimeTexts[key] : nullptr; }
 
     // --- set-up and building
     void SetContext(CPlannerProperties* properties, CPlannerData* eventsData, const int* viewIndexRef);
@@ -264,6 +271,18 @@ private:
     // change then); outside a build every question is asked afresh.
     CCategoryFacts Facts(const std::string& name) const;
     bool m_bBuilding = false;
+    // While the events are placed (the grid cannot change then): where each
+    // slot position begins along its band, summed as GetSlotRect sums it.
+    std::vector<double> m_SlotStarts;
+    struct CLabelMetrics
+    {
+        bool known = false;
+        int W = 0, sw = 0, sh = 0;
+    };
+    // By text type, while the events are placed (m_bPlacing).
+    std::unordered_map<int, CLabelMetrics> m_LabelMetrics;
+    std::unordered_map<int, std::string> m_TimeTexts;
+    bool m_bPlacing = false;
     mutable std::unordered_map<std::string, CCategoryFacts> m_CategoryFacts;
     IPageImageLoader* m_pImageLoader = nullptr;
     CPlannerTheme m_DefaultTheme;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 namespace {
@@ -173,6 +174,47 @@ TEST(BarStacking, LongerKeepsItsPlaceShorterMovesDayWidthNever)
     }
 }
 
+namespace {
+
+// Stacks the built page's bars again, with every pair compared and with the
+// buckets, from their unmoved places, and expects the same places as each
+// other and as the build; and that the page did stack.
+void ExpectStackingAsAllPairs(EventWorld& w, const std::string& what)
+{
+    auto reset = [&] {
+        for (CPlannerObject* o : w.page.m_Blocks) {
+            auto* b = static_cast<CDayAppointmentBase*>(o);
+            for (int s = 0; s < b->SegmentCount(); ++s)
+                b->Segment(s)->ResetDrag();
+        }
+    };
+    auto snapshot = [&] {
+        std::vector<CPageRect> out;
+        for (CPlannerObject* o : w.page.m_Blocks) {
+            auto* b = static_cast<CDayAppointmentBase*>(o);
+            for (int s = 0; s < b->SegmentCount(); ++s)
+                out.push_back(b->Segment(s)->GetRect(true));
+        }
+        return out;
+    };
+    const std::vector<CPageRect> built = snapshot();
+    reset();
+    w.page.StackBlocksAllPairs(w.page.m_Blocks);
+    const std::vector<CPageRect> reference = snapshot();
+    reset();
+    w.page.StackBlocks(w.page.m_Blocks);
+    EXPECT_EQ(snapshot(), reference) << what;
+    EXPECT_EQ(built, reference) << what;
+    int moved = 0;
+    reset();
+    const std::vector<CPageRect> unstacked = snapshot();
+    for (size_t k = 0; k < unstacked.size(); ++k)
+        moved += unstacked[k] == reference[k] ? 0 : 1;
+    EXPECT_GT(moved, 10) << what;  // the page does stack
+}
+
+} // namespace
+
 // The bucketed stacking gives what comparing every pair gives.
 TEST(BarStacking, SameAsAllPairsOnRandomPages)
 {
@@ -190,36 +232,53 @@ TEST(BarStacking, SameAsAllPairsOnRandomPages)
             w.AddSpan("bar " + std::to_string(i), first, last, size(rng) == 1 && i % 3 == 0 ? 1 : size(rng) == 2 ? 2 : 0);
         }
         w.Build();
-        auto reset = [&] {
-            for (CPlannerObject* o : w.page.m_Blocks) {
-                auto* b = static_cast<CDayAppointmentBase*>(o);
-                for (int s = 0; s < b->SegmentCount(); ++s)
-                    b->Segment(s)->ResetDrag();
-            }
-        };
-        auto snapshot = [&] {
-            std::vector<CPageRect> out;
-            for (CPlannerObject* o : w.page.m_Blocks) {
-                auto* b = static_cast<CDayAppointmentBase*>(o);
-                for (int s = 0; s < b->SegmentCount(); ++s)
-                    out.push_back(b->Segment(s)->GetRect(true));
-            }
-            return out;
-        };
-        const std::vector<CPageRect> built = snapshot();
-        reset();
-        w.page.StackBlocksAllPairs(w.page.m_Blocks);
-        const std::vector<CPageRect> reference = snapshot();
-        reset();
-        w.page.StackBlocks(w.page.m_Blocks);
-        EXPECT_EQ(snapshot(), reference) << "round " << round;
-        EXPECT_EQ(built, reference) << "round " << round;
-        int moved = 0;
-        reset();
-        const std::vector<CPageRect> unstacked = snapshot();
-        for (size_t k = 0; k < unstacked.size(); ++k)
-            moved += unstacked[k] == reference[k] ? 0 : 1;
-        EXPECT_GT(moved, 10) << "round " << round;  // the pages do stack
+        ExpectStackingAsAllPairs(w, "round " + std::to_string(round));
+    }
+}
+
+// The same where bars differ in thickness and so in how far they push
+// (styles of other sizes, and of size 0, whose bars are flat and touch
+// nothing), where hidden weekdays make thin slots, at both divisors, and
+// with bars of several months and bars that begin before the page.
+TEST(BarStacking, SameAsAllPairsWithMixedThicknessesAndHiddenDays)
+{
+    struct Case
+    {
+        bool planner, columns;
+        std::array<int32_t, 7> hidden;
+        int divisor;
+        int spread, longest;  // start days spread over, longest bar in days
+        std::array<int32_t, 4> sizes;  // of the four styles the bars use
+    };
+    const Case cases[] = {
+        {true, false, {0, 0, 0, 0, 0, 0, 0}, 10, 380, 40, {-140, -260, -90, 0}},
+        {true, true, {0, 0, 0, 0, 0, 1, 1}, 10, 380, 90, {-200, -140, 0, -320}},
+        {false, false, {1, 0, 0, 0, 0, 0, 1}, 10, 200, 25, {-140, -90, -400, 0}},
+        {false, true, {0, 0, 1, 0, 0, 0, 0}, 10, 200, 25, {0, -140, -260, -90}},
+        {true, false, {0, 1, 0, 0, 0, 0, 0}, 1, 60, 70, {-1400, -900, -2600, 0}},
+        {false, false, {0, 0, 0, 0, 0, 0, 0}, 1, 45, 12, {-900, -1400, 0, -2000}},
+    };
+    std::mt19937 rng(7001);
+    int n = 0;
+    for (const Case& c : cases) {
+        EventWorld w;
+        w.layout->m_bPlannerView = c.planner;
+        w.layout->m_bMonthsAsColumns = c.columns;
+        w.layout->m_bDayHidden = c.hidden;
+        w.view->m_bEnableLabelStyles = 1;
+        CPlannerTheme* theme = w.props.GetTheme(0);
+        for (int k = 0; k < 4; ++k)
+            theme->GetItem(TEXT_TYPE_FIRST_STYLE + k)->m_nSize = c.sizes[static_cast<size_t>(k)];
+        std::uniform_int_distribution<int> day(-30, c.spread), len(1, c.longest), size(0, 2), style(0, 3);
+        for (int i = 0; i < 200; ++i) {
+            const CPlannerTime first = CPlannerTime::FromDayNumber(CPlannerTime(2024, 1, 1).DayNumber() + day(rng));
+            const CPlannerTime last = CPlannerTime::FromDayNumber(first.DayNumber() + len(rng));
+            CPlannerAppointment* e = w.AddSpan("bar " + std::to_string(i), first, last, size(rng));
+            e->m_TextStyleSource = 1;
+            e->m_Style = style(rng);
+        }
+        w.Build(c.divisor);
+        ExpectStackingAsAllPairs(w, "case " + std::to_string(n++));
     }
 }
 

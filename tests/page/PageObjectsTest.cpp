@@ -98,6 +98,40 @@ TEST(PageTextServices, MeasuringContextRule)
               3 * ((std::abs(static_cast<int>(w.page.Style(0).m_nSize / 10.0)) + 1) / 2));
 }
 
+// The measuring context counts how much of a text fits instead of measuring
+// after every character; it must keep exactly what that search keeps, for
+// whole UTF-8 characters, stray continuation bytes, fonts of any height and
+// room that is negative, none, short or ample.
+TEST(PageTextServices, MeasuringContextFitsTextAsTheSearchDoes)
+{
+    const std::string texts[] = {"",
+                                 "W",
+                                 "Board meeting with the regional directors",
+                                 "9:05am Caf\xc3\xa9 r\xc3\xa9union",
+                                 "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac x",
+                                 "\x80\x80lead",
+                                 "trail\x80\x80",
+                                 "\xf0\x9f\x8e\x82 Birthday",
+                                 "\x80"};
+    CMeasureDC dc;
+    int checked = 0;
+    for (int height : {0, 1, 2, 7, -14, 15, -100}) {
+        CDCFont font;
+        font.height = height;
+        dc.SelectFont(font);
+        for (const std::string& text : texts)
+            for (int avail = -3; avail <= 240; ++avail) {
+                bool fastCut = false, searchCut = false;
+                const std::string fast = dc.FitText(text, avail, fastCut);
+                const std::string search = dc.CPlannerDC::FitText(text, avail, searchCut);
+                ASSERT_EQ(fast, search) << "height " << height << " avail " << avail << " text " << text;
+                ASSERT_EQ(fastCut, searchCut) << "height " << height << " avail " << avail << " text " << text;
+                checked += fastCut ? 1 : 0;
+            }
+    }
+    EXPECT_GT(checked, 1000);  // most cases do cut
+}
+
 TEST(PageText, LinesAndFontSwitches)
 {
     PageWorld w;

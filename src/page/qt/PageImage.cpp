@@ -519,11 +519,29 @@ bool Save(const QImage& image, const std::string& path, bool replace, std::strin
 
 std::unique_ptr<IPageImage> CPageImageLoader::Load(const std::string& path)
 {
+    struct stat st {};
+    const bool known = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (known) {
+        auto it = m_read.find(path);
+        if (it != m_read.end()) {
+            const CRead& r = it->second;
+            if (r.device == st.st_dev && r.inode == st.st_ino && r.size == st.st_size &&
+                r.seconds == st.st_mtim.tv_sec && r.nanoseconds == st.st_mtim.tv_nsec)
+                return std::make_unique<CPageImage>(r.image);
+            m_read.erase(it);
+        }
+    }
     std::string error;
     auto img = pageimage::Load(path, error);
     if (!img) {
         m_sLastError = error;
         return nullptr;
     }
+    // Remembered as the file was before it was read: a change while reading
+    // shows as a different time next time.
+    if (known)
+        m_read[path] = CRead {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+                              static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                              static_cast<long long>(st.st_mtim.tv_nsec), img->Image()};
     return img;
 }

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,7 +84,10 @@ bool EncodeJpeg2000(const QImage& image, bool codestream, QByteArray& out, std::
 } // namespace pageimage
 
 // The page's picture reader (logos, category and event icons): remembers the
-// last failure's message; a file that cannot be read gives null.
+// last failure's message; a file that cannot be read gives null. A file read
+// before and unchanged since (same file, size and time) is not decoded again:
+// a page asks for the same icon for every event that shows it, and the
+// pictures handed out then share their pixels, so a PDF holds each once.
 class CPageImageLoader : public IPageImageLoader
 {
 public:
@@ -91,5 +95,12 @@ public:
     const std::string& LastError() const { return m_sLastError; }
 
 private:
+    struct CRead
+    {
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, seconds = 0, nanoseconds = 0;
+        QImage image;
+    };
     std::string m_sLastError;
+    std::map<std::string, CRead> m_read;
 };

@@ -55,23 +55,44 @@ QFont CQtPlannerDC::MakeFont(const CDCFont& f) const
     return font;
 }
 
-const CQtPlannerDC::FontEntry& CQtPlannerDC::CurrentFont()
+CQtPlannerDC::FontEntry& CQtPlannerDC::CurrentFont()
 {
-    if (!m_font.valid || !(m_font.key == GetFont())) {
-        m_font.key = GetFont();
-        m_font.font = MakeFont(m_font.key);
-        m_font.metrics = QFontMetricsF(m_font.font, m_painter.device());
-        m_font.valid = true;
-    }
-    return m_font;
+    const CDCFont& key = GetFont();
+    if (m_pFont && m_pFont->key == key)
+        return *m_pFont;
+    for (const auto& f : m_fonts)
+        if (f->key == key) {
+            m_pFont = f.get();
+            return *m_pFont;
+        }
+    auto f = std::make_unique<FontEntry>();
+    f->key = key;
+    f->font = MakeFont(key);
+    f->metrics = QFontMetricsF(f->font, m_painter.device());
+    m_pFont = f.get();
+    m_fonts.push_back(std::move(f));
+    return *m_pFont;
+}
+
+double CQtPlannerDC::FontEntry::Advance(const std::string& text, const QString& s)
+{
+    auto it = widths.find(text);
+    if (it != widths.end())
+        return it->second;
+    const double w = metrics.horizontalAdvance(s);
+    widths.emplace(text, w);
+    return w;
 }
 
 CPageSize CQtPlannerDC::GetTextExtent(const std::string& text)
 {
     if (text.empty())
         return CPageSize {0, 0};
-    const FontEntry& f = CurrentFont();
-    const double w = f.metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    FontEntry& f = CurrentFont();
+    auto known = f.widths.find(text);
+    const double w = known != f.widths.end()
+                         ? known->second
+                         : f.Advance(text, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     const double h = f.metrics.ascent() + f.metrics.descent();
     // Along the baseline and across it, whatever the rotation.
     return CPageSize {static_cast<int>(std::lround(w / m_sx)), std::max(1, static_cast<int>(std::lround(h / m_sy)))};
@@ -82,9 +103,9 @@ void CQtPlannerDC::TextOut(int x, int y, const std::string& text)
     Flush();
     if (text.empty())
         return;
-    const FontEntry& f = CurrentFont();
+    FontEntry& f = CurrentFont();
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const double w = f.metrics.horizontalAdvance(s);
+    const double w = f.Advance(text, s);
     const double ascent = f.metrics.ascent(), descent = f.metrics.descent();
     const int align = GetTextAlign();
     // In the text's own upright frame: x along the reading direction, y down.

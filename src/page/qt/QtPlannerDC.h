@@ -16,6 +16,11 @@
 #include <QFontMetricsF>
 #include <QTransform>
 
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 class QPainter;
 class QImage;
 
@@ -65,10 +70,14 @@ private:
         CDCFont key;
         QFont font;
         QFontMetricsF metrics {QFont()};
-        bool valid = false;
+        // Widths of texts measured in this font (device units): a page
+        // measures the same subjects over and over.
+        std::unordered_map<std::string, double> widths;
+        double Advance(const std::string& text, const QString& s);
     };
-    // The current font, made once per change of the page font.
-    const FontEntry& CurrentFont();
+    // The current font: each page font is made once and kept, since a page
+    // switches between a handful of them for every label.
+    FontEntry& CurrentFont();
     void ApplyPen();
     void ApplyBrush();
     // Start and sweep of an arc from its radial points, in Qt's 1/16 degrees.
@@ -80,7 +89,8 @@ private:
     double m_dpiY;
     bool m_bPrinting;
     CPagePoint m_current;
-    FontEntry m_font;
+    std::vector<std::unique_ptr<FontEntry>> m_fonts;
+    FontEntry* m_pFont = nullptr;
     // Consecutive fills of one colour that join edge to edge (a gradient's
     // stripes of the same shade) are drawn as one rectangle.
     QRectF m_pendingFill;
