@@ -11,11 +11,31 @@
 
 #include <QTabWidget>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
 
 int g_lastPage = CEventSheet::kEventPage;
+
+// Copies the records that differ, position by position, into the planner's
+// own objects, so that windows holding them keep valid pointers; a copied
+// record is marked modified so that a database save writes its row.
+template <class T> bool CopyChanged(CTypedPtrArray<T>& mine, const CTypedPtrArray<T>& theirs)
+{
+    bool any = false;
+    const int n = std::min(mine.GetSize(), theirs.GetSize());
+    for (int i = 0; i < n; ++i) {
+        T* to = mine.GetAt(i);
+        const T* from = theirs.GetAt(i);
+        if (to == nullptr || from == nullptr || to->CompareValues(from) == 0)
+            continue;
+        to->Copy(from);
+        to->SetModified();
+        any = true;
+    }
+    return any;
+}
 
 } // namespace
 
@@ -126,9 +146,12 @@ bool CEventSheet::Apply()
     const bool eventLoaded = m_pEvent->IsLoaded();
     const bool recurrenceLoaded = m_pRecurrence->IsLoaded();
 
-    // 1. Category and style edits take effect.
-    if (s.plannerChanged)
-        s.planner.Assign(s.workPlanner);
+    // 1. Category and style edits take effect: the only parts of the planner
+    // the sheet edits are the categories and the themes' styles.
+    if (s.plannerChanged) {
+        (void)CopyChanged(s.planner.m_MasterCategories, s.workPlanner.m_MasterCategories);
+        (void)CopyChanged(s.planner.m_ThemeList, s.workPlanner.m_ThemeList);
+    }
 
     const std::lock_guard<std::recursive_mutex> lock(s.data.GetLock());
     CPlannerAppointment& ev = m_Event;

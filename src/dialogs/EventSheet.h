@@ -26,8 +26,8 @@ struct CEventSheetState
     CPlannerData& data;
     // The pages load from and store into this copy.
     CPlannerAppointment work;
-    // The planner copy that category and style edits change; it replaces
-    // the planner on OK when it was changed.
+    // The planner copy that category and style edits change; on OK its
+    // categories and themes that differ are copied into the planner.
     CPlannerProperties workPlanner;
     bool plannerChanged = false;
     // The working category list (the "This Event" list).

@@ -1,6 +1,7 @@
 // The event list, "Search" and "Event Order" driven by object name.
 
 #include "dialogs/DlgPriorities.h"
+#include "dialogs/HelpHook.h"
 #include "dialogs/DlgSearch.h"
 #include "dialogs/PromptService.h"
 #include "dialogs/VirtualList.h"
@@ -418,4 +419,18 @@ TEST_F(EventLists, DialogsAreNamed)
                                 QStringLiteral(".png"));
         }
     }
+}
+
+TEST_F(EventLists, HelpTopicsOfSearchAndEventOrder)
+{
+    std::vector<int> topics;
+    help::SetHelpHandler([&](int topic) { topics.push_back(topic); });
+    CDlgSearch search(planner, data);
+    search.show();
+    Click(Get<QPushButton>(&search, "helpButton"));
+    CDlgPriorities order(planner, data, CPlannerTime(2024, 3, 12), {event});
+    order.show();
+    Click(Get<QPushButton>(&order, "helpButton"));
+    help::SetHelpHandler(nullptr);
+    EXPECT_EQ(topics, (std::vector<int> {245, 192}));
 }

@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 using prompt::Answer;
 using prompt::CPromptService;
@@ -158,9 +159,69 @@ TEST_F(EventSheet, OkWithoutChangesKeepsTheEventLine)
     EXPECT_EQ(event->m_ReminderDismissedUntil, original.m_ReminderDismissedUntil) << "no reminder-relevant change";
 }
 
+TEST_F(EventSheet, PagesNeverShownWriteNothing)
+{
+    event->m_dateStart = CPlannerTime(2024, 3, 12, 9, 10, 30); // seconds the Event page would drop
+    event->m_PatternEndDate = CPlannerTime(2024, 6, 12, 13, 0, 0);
+    const std::string before = Line(*event);
+    auto sheet = Open(CEventSheet::kCategoriesPage);
+    Ok(*sheet);
+    EXPECT_EQ(Line(*event), before);
+    EXPECT_FALSE(sheet->EventPage()->IsLoaded());
+    EXPECT_FALSE(sheet->RecurrencePage()->IsLoaded());
+}
+
+TEST_F(EventSheet, OkKeepsWhatTheReminderWorkerChangedMeanwhile)
+{
+    auto sheet = Open();
+    Get<QLineEdit>(sheet->EventPage(), "subjectEdit")->setText(QStringLiteral("Doctor"));
+    const CPlannerTime dismissed(2024, 3, 12, 8, 10, 0);
+    {
+        // What the minute check does to a due event while the sheet is open.
+        const std::lock_guard<std::recursive_mutex> lock(data.GetLock());
+        event->m_ReminderDismissedUntil = dismissed;
+        event->m_bReminderShown = 1;
+    }
+    Ok(*sheet);
+    EXPECT_EQ(event->m_Subject, "Doctor");
+    EXPECT_EQ(event->m_ReminderDismissedUntil, dismissed);
+    EXPECT_EQ(event->m_bReminderShown, 1);
+}
+
+TEST_F(EventSheet, ToolTipsOfTheControls)
+{
+    auto sheet = Open();
+    const struct
+    {
+        int page;
+        const char* control;
+        const char* tip;
+    } cases[] = {
+        {0, "subjectEdit", "Main appointment description"},
+        {0, "shortNameEdit", "Short form of description\nIf blank 'Subject' is displayed"},
+        {0, "allDayEventCheck", "Make this a 24 hour Event"},
+        {0, "reminderCombo", "Time before event reminder is given"},
+        {0, "playButton", "Play the sound"},
+        {1, "endAfterRadio", "Only repeat a limited number of times"},
+        {1, "weeklyRadio", "Create a <b>Weekly</b> recurrence pattern"},
+        {2, "forceBlockCheck", "Force event to display as block\neven when duration is less than a day"},
+        {2, "styleEditButton", "Edit the selected style"},
+        {3, "dnButton", "Move selected catgoeory down the list"},
+        {3, "thisEventList", "List of categories defined fro this event"},
+    };
+    for (const auto& c : cases) {
+        QString tip = QString::fromLatin1(c.tip);
+        tip.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        EXPECT_EQ(Get<QWidget>(sheet->Page(c.page), c.control)->toolTip(), tip) << c.control;
+    }
+}
+
 TEST_F(EventSheet, OkMapsEveryField)
 {
     CScriptedPrompts prompts;
+    CPromptService::Instance().SetHandler([](const prompt::Request&) {
+        return Reply {Answer::Ok, QStringLiteral("/icons/star.png")};
+    });
     struct Case
     {
         const char* name;
@@ -229,6 +290,12 @@ TEST_F(EventSheet, OkMapsEveryField)
              QTest::keyClick(icon, Qt::Key_Delete);
          },
          [](const CPlannerAppointment& e) { EXPECT_EQ(e.m_IconName, ""); }},
+        {"icon chosen", 2,
+         [](QWidget* p) {
+             Click(Get<QRadioButton>(p, "imageStyleIndividualRadio"));
+             Click(Get<QPushButton>(p, "iconBrowseButton"));
+         },
+         [](const CPlannerAppointment& e) { EXPECT_EQ(e.m_IconName, "/icons/star.png"); }},
         {"categories reordered", 3,
          [](QWidget* p) {
              auto* list = Get<QListWidget>(p, "thisEventList");
@@ -517,6 +584,7 @@ TEST_F(EventSheet, StyleEditsOfTheSheetSurviveItsOk)
     ASSERT_EQ(CPromptService::Instance().Asked().size(), 1u);
     EXPECT_EQ(CPromptService::Instance().Asked()[0].kind, prompt::Kind::Font);
     EXPECT_EQ(Get<CStyleSample>(p, "exampleSample")->SampleFont().pointSize(), 20);
+    const CPlannerTheme* theme = planner.GetTheme(planner.CurrentThemeIndex());
     const CThemeFont* before = styleparts::StyleOf(planner, 3);
     ASSERT_NE(before, nullptr);
     EXPECT_NE(before->m_sFace, "Courier") << "nothing reaches the planner before OK";
@@ -525,6 +593,8 @@ TEST_F(EventSheet, StyleEditsOfTheSheetSurviveItsOk)
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->m_sFace, "Courier");
     EXPECT_EQ(after->m_nSize, -300);
+    EXPECT_EQ(planner.GetTheme(planner.CurrentThemeIndex()), theme) << "the planner keeps its own theme object";
+    EXPECT_TRUE(theme->IsModified());
     EXPECT_EQ(event->m_Style, 3);
 }
 
