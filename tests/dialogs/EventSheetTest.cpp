@@ -236,6 +236,8 @@ TEST_F(EventSheet, OkMapsEveryField)
          [](const CPlannerAppointment& e) { EXPECT_EQ(e.m_ShortText, "Dr"); }},
         {"location", 0, [](QWidget* p) { Get<QComboBox>(p, "locationCombo")->setEditText(QStringLiteral("Berlin")); },
          [](const CPlannerAppointment& e) { EXPECT_EQ(e.m_Location, "Berlin"); }},
+        {"new location", 0, [](QWidget* p) { Get<QComboBox>(p, "locationCombo")->setEditText(QStringLiteral("Paris")); },
+         [](const CPlannerAppointment& e) { EXPECT_EQ(e.m_Location, "Paris"); }},
         {"notes", 0, [](QWidget* p) { Get<QPlainTextEdit>(p, "notesEdit")->setPlainText(QStringLiteral("a\nb")); },
          [](const CPlannerAppointment& e) { EXPECT_EQ(e.m_Body, "a\nb"); }},
         {"start date and time", 0,
@@ -322,6 +324,7 @@ TEST_F(EventSheet, OkMapsEveryField)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         *event = original;
+        const int locations = planner.KnownLocations().GetSize();
         CPlannerAppointment::SetLastBlockSize(0);
         auto sheet = Open(c.page);
         c.act(sheet->Page(c.page));
@@ -329,6 +332,9 @@ TEST_F(EventSheet, OkMapsEveryField)
         ASSERT_EQ(sheet->result(), QDialog::Accepted);
         c.check(*event);
         EXPECT_TRUE(event->IsModified());
+        if (std::string(c.name) == "new location") {
+            EXPECT_EQ(planner.KnownLocations().GetSize(), locations + 1) << "the planner learns the location";
+        }
     }
 }
 
@@ -509,6 +515,20 @@ TEST_F(EventSheet, SoundChooserAndPlayingAMissingFile)
     EXPECT_TRUE(CPromptService::Instance().Asked()[1].text.contains(QStringLiteral("bell.wav")));
     Ok(*sheet);
     EXPECT_EQ(event->m_ReminderSoundFile, "/home/u/sounds/bell.wav");
+}
+
+TEST_F(EventSheet, PlayingTheShippedChimeDoesNotBlock)
+{
+    // Without a sound device the effect reports its error to the log; the
+    // page neither blocks nor asks anything.
+    event->m_ReminderPlaySound = 1;
+    event->m_ReminderSoundFile = dialogtest::SourceDataDir() + "Sounds/Chime.wav";
+    CScriptedPrompts prompts;
+    auto sheet = Open();
+    EXPECT_TRUE(sheet->EventPage()->PlaySound());
+    dialogtest::Pump();
+    EXPECT_TRUE(CPromptService::Instance().Asked().empty());
+    Cancel(*sheet);
 }
 
 TEST_F(EventSheet, CategoriesPageListsAndWarns)
