@@ -5,7 +5,9 @@
 #include "dialogs/HelpHook.h"
 #include "dialogs/VirtualList.h"
 #include "planner/PlannerAppointment.h"
+#include "planner/AppointmentIterator.h"
 #include "planner/PlannerData.h"
+#include "planner/PlannerProperties.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -232,6 +234,34 @@ bool RunDayList(QWidget* parent, CPlannerProperties& planner, CPlannerData& data
     }
     const bool changed = RunEventOrder(parent, planner, data, day, cellEvents);
     return changed || numbered;
+}
+
+std::vector<CPlannerAppointment*> EventsOfDay(const CPlannerProperties& planner, const CPlannerData& data,
+                                              const CPlannerTime& day)
+{
+    std::vector<CPlannerAppointment*> events;
+    const CPlannerTime from = day.DateOnly();
+    const CPlannerTime to = from + CPlannerTimeSpan(1.0);
+    const CPlannerSet* view = planner.CurrentView();
+    const std::lock_guard<std::recursive_mutex> lock(data.GetLock());
+    for (int i = 0; i < data.EventCount(); ++i) {
+        CPlannerAppointment* ev = data.GetEvent(i);
+        if (ev == nullptr || ev->IsDeleted())
+            continue;
+        if (view != nullptr && !view->IsEventVisible(ev->m_CategoryList, ev->m_IsRecurring != 0, ev->m_ReminderSet != 0))
+            continue;
+        CAppointmentIterator iter(from, to);
+        CPlannerTime start, end;
+        if (ev->FirstOccurrence(iter, start, end))
+            events.push_back(ev);
+    }
+    CPlannerAppointment::SortEvents(events, true, 0);
+    return events;
+}
+
+bool RunDayList(QWidget* parent, CPlannerProperties& planner, CPlannerData& data, const CPlannerTime& day)
+{
+    return RunDayList(parent, planner, data, day, EventsOfDay(planner, data, day));
 }
 
 } // namespace priorities

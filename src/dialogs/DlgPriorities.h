@@ -74,4 +74,13 @@ bool NumberUnsetPriorities(const std::vector<CPlannerAppointment*>& events);
 bool RunDayList(QWidget* parent, CPlannerProperties& planner, CPlannerData& data, const CPlannerTime& day,
                 const std::vector<CPlannerAppointment*>& cellEvents);
 
+// The events a day cell of the current view holds, in the order the page
+// draws them: not deleted, shown by the view, with an occurrence touching
+// the day; by ascending Priority. Taken under the events lock.
+std::vector<CPlannerAppointment*> EventsOfDay(const CPlannerProperties& planner, const CPlannerData& data,
+                                              const CPlannerTime& day);
+
+// "Day List" when the caller has only the date.
+bool RunDayList(QWidget* parent, CPlannerProperties& planner, CPlannerData& data, const CPlannerTime& day);
+
 } // namespace priorities

@@ -219,7 +219,8 @@ CDlgRecurrence::CDlgRecurrence(CEventSheetState& state, QWidget* parent)
     timesRow->addWidget(endLabel);
     timesRow->addWidget(m_pEndTime);
     timesRow->addWidget(durationLabel);
-    timesRow->addWidget(m_pDuration, 1);
+    timesRow->addWidget(m_pDuration);
+    timesRow->addStretch(1);
 
     auto* patternGroup = new QGroupBox(QStringLiteral("Recurrence Pattern"), this);
     patternGroup->setObjectName(QStringLiteral("recurrencePatternGroup"));

@@ -434,3 +434,21 @@ TEST_F(EventLists, HelpTopicsOfSearchAndEventOrder)
     help::SetHelpHandler(nullptr);
     EXPECT_EQ(topics, (std::vector<int> {245, 192}));
 }
+
+TEST_F(EventLists, DayListCollectsTheDaysEventsInPageOrder)
+{
+    // The fixture's view shows only "Work".
+    CPlannerAppointment* late = Add("Late", CPlannerTime(2024, 3, 12, 18, 0, 0), CPlannerTime(2024, 3, 12, 19, 0, 0),
+                                    {"Work"});
+    CPlannerAppointment* span = Add("Span", CPlannerTime(2024, 3, 10), CPlannerTime(2024, 3, 13, 12, 0, 0), {"Work"});
+    Add("Hidden", CPlannerTime(2024, 3, 12, 8, 0, 0), CPlannerTime(2024, 3, 12, 9, 0, 0), {"Home"});
+    Add("Other day", CPlannerTime(2024, 3, 13, 8, 0, 0), CPlannerTime(2024, 3, 13, 9, 0, 0), {"Work"});
+    CPlannerAppointment* gone = Add("Gone", CPlannerTime(2024, 3, 12, 8, 0, 0), CPlannerTime(2024, 3, 12, 9, 0, 0),
+                                    {"Work"});
+    ASSERT_TRUE(data.DeleteEvent(gone));
+    event->m_Priority = 2;
+    late->m_Priority = 0;
+    span->m_Priority = 1;
+    EXPECT_EQ(priorities::EventsOfDay(planner, data, CPlannerTime(2024, 3, 12, 15, 0, 0)),
+              (std::vector<CPlannerAppointment*> {late, span, event}));
+}
