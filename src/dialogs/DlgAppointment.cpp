@@ -366,7 +366,7 @@ bool CDlgAppointment::ChooseSound()
         const std::string shipped = COutlookAppointment::DefaultReminderSound();
         start = shipped.empty() ? QDir::homePath() + QLatin1Char('/')
                                 : QFileInfo(QString::fromStdString(shipped)).absolutePath() + QLatin1Char('/');
-        }
+    }
     const QString preselected = m_sSoundFile.isEmpty() ? start : start + QFileInfo(m_sSoundFile).fileName();
     std::optional<QString> chosen = prompt::CPromptService::Instance().OpenFile(
         this, QStringLiteral("Open"), preselected,

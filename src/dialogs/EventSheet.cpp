@@ -41,7 +41,7 @@ template <class T> bool CopyChanged(CTypedPtrArray<T>& mine, const CTypedPtrArra
 
 // --- shared state ---
 
-CEventSheetState::CEventSheetState(CPlannerProperties& plannerIn, CPlannerData& dataIn,
+CEventSheetState::CEventSheetState(CPlannerProperties& plannerIn, CPlannerData* dataIn,
                                    const CPlannerAppointment& event)
     : planner(plannerIn), data(dataIn), work(event)
 {
@@ -108,11 +108,24 @@ CEventSheet::CEventSheet(CPlannerProperties& planner, CPlannerData& data, CPlann
                          QWidget* parent)
     : CPlannerPropertySheet(Caption(event), parent), m_Event(event)
 {
+    Build(planner, &data, startPage);
+}
+
+CEventSheet::CEventSheet(CPlannerProperties& planner, CPlannerAppointment& event, int startPage, QWidget* parent)
+    : CPlannerPropertySheet(Caption(event), parent), m_Event(event)
+{
+    Build(planner, nullptr, startPage);
+}
+
+void CEventSheet::Build(CPlannerProperties& planner, CPlannerData* data, int startPage)
+{
     setObjectName(QStringLiteral("EventSheet"));
-    {
+    if (data != nullptr) {
         // The reminder worker may change the event while it is copied.
-        const std::lock_guard<std::recursive_mutex> lock(data.GetLock());
-        m_pState = std::make_unique<CEventSheetState>(planner, data, event);
+        const std::lock_guard<std::recursive_mutex> lock(data->GetLock());
+        m_pState = std::make_unique<CEventSheetState>(planner, data, m_Event);
+    } else {
+        m_pState = std::make_unique<CEventSheetState>(planner, nullptr, m_Event);
     }
     m_pEvent = new CDlgAppointment(*m_pState);
     m_pRecurrence = new CDlgRecurrence(*m_pState);
@@ -153,7 +166,9 @@ bool CEventSheet::Apply()
         (void)CopyChanged(s.planner.m_ThemeList, s.workPlanner.m_ThemeList);
     }
 
-    const std::lock_guard<std::recursive_mutex> lock(s.data.GetLock());
+    std::unique_lock<std::recursive_mutex> lock;
+    if (s.data != nullptr)
+        lock = std::unique_lock<std::recursive_mutex>(s.data->GetLock());
     CPlannerAppointment& ev = m_Event;
     const CPlannerAppointment& w = s.work;
     ev.SetModified();
@@ -211,7 +226,8 @@ bool CEventSheet::Apply()
     // 9. Known locations and the due reminders.
     if (eventLoaded && !ev.m_Location.empty())
         s.planner.AddKnownLocation(ev.m_Location);
-    s.data.RebuildReminders();
+    if (s.data != nullptr)
+        s.data->RebuildReminders();
     return true;
 }
 
@@ -221,6 +237,15 @@ bool EditEvent(QWidget* parent, CPlannerProperties& planner, CPlannerData& data,
                int startPage)
 {
     CEventSheet sheet(planner, data, event, startPage, parent);
+    return sheet.exec() == QDialog::Accepted;
+}
+
+bool EditEventCopy(QWidget* parent, CPlannerProperties& planner, CPlannerAppointment& event, int startPage,
+                   const QString& caption)
+{
+    CEventSheet sheet(planner, event, startPage, parent);
+    if (!caption.isEmpty())
+        sheet.setWindowTitle(caption);
     return sheet.exec() == QDialog::Accepted;
 }
 

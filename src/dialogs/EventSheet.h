@@ -15,15 +15,18 @@
 #include <string>
 #include <vector>
 
+class CCategory;
 class CPlannerData;
 
 // What the pages of one event sheet share.
 struct CEventSheetState
 {
-    CEventSheetState(CPlannerProperties& plannerIn, CPlannerData& dataIn, const CPlannerAppointment& event);
+    CEventSheetState(CPlannerProperties& plannerIn, CPlannerData* dataIn, const CPlannerAppointment& event);
 
     CPlannerProperties& planner;
-    CPlannerData& data;
+    // The events the event belongs to; null when the caller edits a copy
+    // of its own and writes it back itself.
+    CPlannerData* data;
     // The pages load from and store into this copy.
     CPlannerAppointment work;
     // The planner copy that category and style edits change; on OK its
@@ -43,7 +46,7 @@ struct CEventSheetState
     // the working planner.
     bool AnyVisible(const std::vector<std::string>& names) const;
     // The working planner's category of that name, or null.
-    class CCategory* FindCategory(const std::string& name) const;
+    CCategory* FindCategory(const std::string& name) const;
     // The first category of the working list that the current view shows.
     const CCategory* FirstVisibleCategory() const;
     QString ExpandPath(const std::string& path) const;
@@ -63,6 +66,9 @@ public:
     // startPage -1: the page shown when an event sheet was last closed.
     CEventSheet(CPlannerProperties& planner, CPlannerData& data, CPlannerAppointment& event, int startPage,
                 QWidget* parent = nullptr);
+    // On an event that is no planner's yet, or a copy its caller writes
+    // back: no events lock, no reminders to rebuild.
+    CEventSheet(CPlannerProperties& planner, CPlannerAppointment& event, int startPage, QWidget* parent = nullptr);
     ~CEventSheet() override;
 
     // "%s - Event".
@@ -80,6 +86,7 @@ public:
     void done(int result) override;
 
 private:
+    void Build(CPlannerProperties& planner, CPlannerData* data, int startPage);
     bool Apply();
 
     CPlannerAppointment& m_Event;
@@ -97,5 +104,10 @@ namespace eventsheet {
 // the changes. False leaves both untouched.
 bool EditEvent(QWidget* parent, CPlannerProperties& planner, CPlannerData& data, CPlannerAppointment& event,
                int startPage);
+
+// The same on an event (and planner) the caller copied and writes back
+// itself, as the document does; caption, when given, replaces "%s - Event".
+bool EditEventCopy(QWidget* parent, CPlannerProperties& planner, CPlannerAppointment& event, int startPage,
+                   const QString& caption = QString());
 
 } // namespace eventsheet

@@ -684,3 +684,24 @@ TEST_F(EventSheet, EditEventRunsModallyAndRemembersThePage)
     EXPECT_EQ(CEventSheet::LastPage(), CEventSheet::kEventPage);
     (void)press;
 }
+
+TEST_F(EventSheet, EditEventCopyForCallersThatWriteBackThemselves)
+{
+    // The document hands over its own copies of the event and the planner.
+    CPlannerAppointment copy(*event);
+    copy.m_Subject = "Copied";
+    QTimer::singleShot(0, [] {
+        auto* sheet = qobject_cast<CEventSheet*>(QApplication::activeModalWidget());
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Given - Event"));
+        sheet->Tabs()->setCurrentIndex(CEventSheet::kCategoriesPage);
+        auto* style = sheet->CategoriesPage()->findChild<QComboBox*>(QStringLiteral("styleCombo"));
+        style->setCurrentIndex(8);
+        emit style->activated(8);
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+    });
+    EXPECT_TRUE(eventsheet::EditEventCopy(nullptr, planner, copy, CEventSheet::kEventPage, QStringLiteral("Given - Event")));
+    EXPECT_EQ(Category("Work")->m_nStyle, 7);
+    EXPECT_EQ(copy.m_CategoryList, (std::vector<std::string> {"Work", "Home"}));
+    EXPECT_EQ(event->m_Subject, "Dentist") << "only the copy was edited";
+}
