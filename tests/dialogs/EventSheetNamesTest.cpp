@@ -6,6 +6,7 @@
 #include "dialogs/DlgAppointment.h"
 #include "dialogs/DlgCategories.h"
 #include "dialogs/DlgEventFormat.h"
+#include "dialogs/StyleSample.h"
 #include "dialogs/DlgRecurrence.h"
 #include "dialogs/EventSheet.h"
 #include "dialogs/StyleSample.h"
@@ -81,6 +82,9 @@ class EventSheetNames : public sheettest::PlannerFixture
 
 TEST_F(EventSheetNames, EveryControlIsNamed)
 {
+    event->m_IconName = dialogtest::SourceDataDir() + "Icons/Star.png";
+    event->m_ImageStyleSource = 1;
+    Category("Work")->m_sIconFile = dialogtest::SourceDataDir() + "Icons/Meeting.png";
     CEventSheet sheet(planner, data, *event, CEventSheet::kEventPage);
     EXPECT_EQ(sheet.EventPage()->objectName(), QStringLiteral("DlgAppointment"));
     EXPECT_EQ(sheet.RecurrencePage()->objectName(), QStringLiteral("DlgRecurrence"));
@@ -92,6 +96,9 @@ TEST_F(EventSheetNames, EveryControlIsNamed)
         sheet.Tabs()->setCurrentIndex(i);
         dialogtest::Pump();
         CheckNames(sheet.Page(i));
+        if (i == CEventSheet::kAppearancePage) {
+            EXPECT_TRUE(sheet.FormatPage()->Example()->HasIcon());
+        }
         Grab(&sheet, QString::fromLatin1(pageNames[i]));
     }
     sheet.Tabs()->setCurrentIndex(CEventSheet::kEventPage);
