@@ -4,7 +4,13 @@
 #include "app/Desktop.h"
 #include "app/MainFrame.h"
 #include "app/SingleInstance.h"
+#include "dialogs/AboutDlg.h"
 #include "dialogs/DialogFlags.h"
+#include "dialogs/DlgSplash.h"
+#include "dialogs/DlgTips.h"
+#include "dialogs/DlgWait.h"
+#include "dialogs/ExecImageVersion.h"
+#include "dialogs/HelpHook.h"
 #include "dialogs/DlgInitialSettings.h"
 #include "dialogs/DlgOptionsGeneral.h"
 #include "dialogs/PromptService.h"
@@ -37,9 +43,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#ifndef TAVORA_VERSION
-#define TAVORA_VERSION "0.0.0"
-#endif
 
 namespace fs = std::filesystem;
 
@@ -138,7 +141,7 @@ const std::vector<std::string>& CTavoraApp::IntSettings()
 
 QString CTavoraApp::Version()
 {
-    return QStringLiteral(TAVORA_VERSION);
+    return QString::fromStdString(CExecImageVersion().GetProductVersion());
 }
 
 CTavoraApp::CTavoraApp(std::unique_ptr<IDocumentHost> host, QObject* parent) : QObject(parent)
@@ -148,7 +151,11 @@ CTavoraApp::CTavoraApp(std::unique_ptr<IDocumentHost> host, QObject* parent) : Q
     m_prototype.SetSysVar(&m_vars);
     m_host = host ? std::move(host) : std::make_unique<CPlannerDocumentHost>(m_vars);
     LoadSettings();
-    // The info texts are loaded here once their store exists.
+    // Without the info file the tips are empty; nothing else depends on it.
+    if (!m_info.LoadShipped())
+        CLog::Instance().Write("LOG: No info texts: %s\n", m_info.LastError().c_str());
+    // Dialogs' Help buttons and F1 land here.
+    help::SetHelpHandler([this](int topic) { ContextHelp(topic); });
     if (QCoreApplication* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, &CTavoraApp::Shutdown);
 #ifndef QT_NO_SESSIONMANAGER
@@ -166,8 +173,13 @@ CTavoraApp::CTavoraApp(std::unique_ptr<IDocumentHost> host, QObject* parent) : Q
 CTavoraApp::~CTavoraApp()
 {
     Shutdown();
+    help::SetHelpHandler({});
     if (m_waitWindow)
         delete m_waitWindow.data();
+    if (m_tipsWindow)
+        delete m_tipsWindow.data();
+    if (m_splashWindow)
+        delete m_splashWindow.data();
     m_frame.reset();
     CPlannerTemplate::InstallIconHooks(nullptr);
     if (m_signalPipe[0] >= 0) {
@@ -329,7 +341,40 @@ CMainFrame* CTavoraApp::CreateMainFrame()
     m_frame->SetSkin(Q(m_vars.GetValueTop("Skin", true)));
     m_frame->SetRecentFiles(m_recent);
     ShowOpenPlanner();
+    if (m_vars.GetInt("Splash") != 0)
+        ShowSplash();
     return m_frame.get();
+}
+
+void CTavoraApp::ShowSplash()
+{
+    if (m_splashWindow || !m_frame)
+        return;
+    auto* splash = new CDlgSplash(m_frame.get());
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    m_splashWindow = splash;
+    // A picture that cannot be loaded leaves the window unseen; it still
+    // closes itself on time.
+    if (splash->HasPicture()) {
+        splash->show();
+        splash->raise();
+    }
+}
+
+void CTavoraApp::ShowTips(bool show)
+{
+    if (!show) {
+        if (m_tipsWindow)
+            m_tipsWindow->close();
+        return;
+    }
+    if (!m_tipsWindow) {
+        auto* tips = new CDlgTips(m_info, m_frame.get());
+        tips->setAttribute(Qt::WA_DeleteOnClose);
+        m_tipsWindow = tips;
+    }
+    m_tipsWindow->show();
+    m_tipsWindow->raise();
 }
 
 bool CTavoraApp::InitInstance(const Options& options)
@@ -404,7 +449,9 @@ bool CTavoraApp::InitInstance(const Options& options)
             OnFileNew();
         if (m_frame && !m_bQuitRequested)
             m_frame->activateWindow();
-        // 16: the tips window joins here once it exists.
+        // 16: the tips, unless the user turned them off.
+        if (g_showTipsAtStartup && !m_bQuitRequested && options.screenshot.isEmpty())
+            ShowTips(true);
     } catch (const std::exception& e) {
         CLog::Instance().Write("Error: %s %d: %s\n", __FILE__, __LINE__, e.what());
     } catch (...) {
@@ -906,8 +953,8 @@ void CTavoraApp::OnHelpReadme()
 
 void CTavoraApp::OnAppAbout()
 {
-    (void)Prompts().Message(PromptParent(), QStringLiteral("Tavora\nVersion %1").arg(Version()), prompt::Buttons::Ok,
-                            prompt::Icon::Information, QStringLiteral("About Tavora"));
+    CAboutDlg about(PromptParent());
+    (void)RunDialog(about);
 }
 
 void CTavoraApp::OnRestore()
@@ -977,18 +1024,9 @@ void CTavoraApp::ShowWaitWindow(bool show)
             m_waitWindow->close();
         return;
     }
-    // Stands in for the animated wait window.
     if (!m_waitWindow) {
-        auto* wait = new QDialog(m_frame.get());
-        wait->setObjectName(QStringLiteral("DlgWait"));
-        wait->setWindowTitle(QStringLiteral("Installing Icons"));
+        auto* wait = new CDlgWait(m_frame.get());
         wait->setAttribute(Qt::WA_DeleteOnClose);
-        wait->setModal(false);
-        auto* layout = new QVBoxLayout(wait);
-        auto* text = new QLabel(QStringLiteral("Please Wait..."), wait);
-        text->setObjectName(QStringLiteral("pleaseWaitLabel"));
-        layout->addWidget(text);
-        wait->setAccessibleName(QStringLiteral("Installing Icons"));
         m_waitWindow = wait;
     }
     m_waitWindow->show();

@@ -5,6 +5,7 @@
 // Install Icons, help, readme, tool tips, restore).
 
 #include "app/DocumentHost.h"
+#include "dialogs/HtmlInfo.h"
 #include "foundation/XSysVar.h"
 #include "planner/PlannerData.h"
 #include "planner/PlannerProperties.h"
@@ -140,6 +141,13 @@ public:
     bool ChooseIcon(QString& path);
     void ShowWaitWindow(bool show);
     QDialog* WaitWindow() const { return m_waitWindow; }
+    // The splash window, when Splash is set (at the frame's creation), and
+    // the tips window (end of start-up, Help's tips); each one at a time.
+    void ShowSplash();
+    void ShowTips(bool show);
+    QDialog* SplashWindow() const { return m_splashWindow; }
+    QDialog* TipsWindow() const { return m_tipsWindow; }
+    const HtmlInfo& Info() const { return m_info; }
     void RefreshPlanner();
     // The program started for the desktop: the running executable.
     static std::string Executable();
@@ -169,6 +177,9 @@ private:
     CXSysVar m_vars;
     int m_iPrinterOrientation = -1;
     QPointer<QDialog> m_waitWindow;
+    QPointer<QDialog> m_tipsWindow;
+    QPointer<QDialog> m_splashWindow;
+    HtmlInfo m_info;
     std::unique_ptr<IDocumentHost> m_host;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CSingleInstance> m_instance;

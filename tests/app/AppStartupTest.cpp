@@ -3,7 +3,14 @@
 
 #include "AppFixture.h"
 
+#include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "dialogs/DialogFlags.h"
+#include "dialogs/ExecImageVersion.h"
+
+#include <QLabel>
+
+#include <algorithm>
 #include "foundation/XRegKey.h"
 
 namespace apptest {
@@ -122,6 +129,56 @@ TEST_F(AppTest, ASaveThatFailsInTheSaveOfferCancelsTheOpening)
     EXPECT_TRUE(app.OpenDocumentFile(QString::fromStdString(folder + "Family.tv")));
     EXPECT_TRUE(fs::is_regular_file(folder + "Fresh.tv"));
     EXPECT_EQ(app.Host().PathName(), folder + "Family.tv");
+}
+
+} // namespace
+} // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(AppTest, SplashTipsAboutAndHelpComeFromTheirOwnWindows)
+{
+    struct Case
+    {
+        const char* name;
+        bool splash, tips;
+    };
+    const Case cases[] = {{"both on", true, true}, {"both off", false, false}, {"tips only", false, true}};
+    for (const Case& c : cases) {
+        auto app = MakeApp();
+        app->Vars().Set("FirstTime", "0");
+        app->Vars().Set("Splash", c.splash ? "1" : "0");
+        g_showTipsAtStartup = c.tips;
+        app->SetNewPlannerWizard([](CPlannerProperties&) { return false; });
+        ASSERT_TRUE(app->InitInstance(NoInstanceCheck()));
+        ASSERT_EQ(app->SplashWindow() != nullptr, c.splash) << c.name;
+        if (c.splash) {
+            EXPECT_EQ(app->SplashWindow()->objectName(), QStringLiteral("DlgSplash")) << c.name;
+        }
+        ASSERT_EQ(app->TipsWindow() != nullptr, c.tips) << c.name;
+        if (c.tips) {
+            EXPECT_TRUE(app->TipsWindow()->isVisible()) << c.name;
+            EXPECT_GT(app->Info().GetTipCount(), 0) << c.name << ": the shipped tips are loaded";
+        }
+    }
+    g_showTipsAtStartup = true;
+
+    auto app = MakeApp();
+    std::vector<QString> shown;
+    app->SetDialogRunner([&](QDialog& dialog) {
+        shown.push_back(dialog.objectName());
+        const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+        const bool hasVersion = std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
+            return l->text() == QStringLiteral("Version: ") + CTavoraApp::Version() ||
+                   l->text().contains(CTavoraApp::Version());
+        });
+        EXPECT_TRUE(hasVersion) << "the About box names the version";
+        return int(QDialog::Accepted);
+    });
+    app->OnCommand(cmd::AppAbout);
+    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("AboutDlg")});
+    EXPECT_EQ(CTavoraApp::Version().toStdString(), std::string(CExecImageVersion().GetProductVersion()));
 }
 
 } // namespace
