@@ -66,22 +66,21 @@ template <class T> void CloneInto(const CTypedPtrArray<T>& from, CTypedPtrArray<
 // open; a field the sheet left alone keeps what the worker put there.
 class CChangedFieldsWriter
 {
+    using F = record::Field;
+
 public:
-    template <class T> void Text(const record::Field&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
-    template <class T> void Int(const record::Field&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
-    template <class T> void Flag(const record::Field&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
-    template <class T> void Bool(const record::Field&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
-    template <class T> void Real(const record::Field&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
-    template <class T> void Date(const record::Field&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
-    template <class T> void List(const record::Field&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
-    template <class T> void Days(const record::Field&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
-    template <class T> void Part(const record::Field&, int, T& live, const T& before, const T& edited)
-    {
-        Take(live, before, edited);
-    }
+    template <class T> void Text(const F&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
+    template <class T> void Int(const F&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
+    template <class T> void Flag(const F&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
+    template <class T> void Bool(const F&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
+    template <class T> void Real(const F&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
+    template <class T> void Date(const F&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
+    template <class T> void List(const F&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
+    template <class T> void Days(const F&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
+    template <class T> void Part(const F&, int, T& live, const T& before, const T& edited) { Take(live, before, edited); }
     void Constant(int, const char*) {}
     // The custom entries stand for fields listed again as plain ones.
-    template <class H> void Custom(const record::Field&, const H&) {}
+    template <class H> void Custom(const F&, const H&) {}
 
 private:
     template <class T> static void Take(T& live, const T& before, const T& edited)

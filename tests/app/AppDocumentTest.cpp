@@ -164,7 +164,8 @@ TEST_F(AppDocumentTest, CancelInTheSaveOfferKeepsTheDocumentAndItsChange)
     EXPECT_TRUE(m_app->OpenDocumentFile(QString::fromStdString(business)));
     EXPECT_EQ(m_host->PathName(), business);
     EXPECT_FALSE(m_host->IsModified());
-    EXPECT_EQ(testfiles::TryReadAll(Family()), testfiles::TryReadAll(std::string(TAVORA_SOURCE_DIR) + "/data/Examples/Family.tv"));
+    const std::string shipped = std::string(TAVORA_SOURCE_DIR) + "/data/Examples/Family.tv";
+    EXPECT_EQ(testfiles::TryReadAll(Family()), testfiles::TryReadAll(shipped));
 }
 
 TEST_F(AppDocumentTest, APlannerThatCannotBeReadIsReportedOnceWithFileAndReason)
