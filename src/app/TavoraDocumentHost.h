@@ -44,6 +44,7 @@ public:
     bool IsCommandEnabled(int id) const override;
 
     CTavoraDoc& Doc() { return m_Doc; }
+    CProgramDocDialogs& Dialogs() { return m_Dialogs; }
 
 private:
     CProgramDocHost m_Host;

@@ -7,13 +7,20 @@
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/TavoraDocumentHost.h"
+#include "dialogs/DlgAppointment.h"
+#include "dialogs/EventSheet.h"
 #include "foundation/XFile.h"
 #include "planner/PlannerAppointment.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +149,46 @@ TEST_F(AppDocumentTest, AChangeSavedFromTheFileMenuIsOnDiskAndUndoFromTheEditMen
     EXPECT_TRUE(m_host->IsModified());
     EXPECT_TRUE(MenuEnabled(cmd::EditRedo));
     EXPECT_TRUE(Asked().empty());
+}
+
+// The program's own event sheet on the document: OK brings the edited
+// subject to the live event, and a reminder the reminder worker dismissed
+// while the sheet was open stays dismissed.
+TEST_F(AppDocumentTest, TheProgramsEventSheetKeepsTheWorkersReminderChange)
+{
+    ASSERT_TRUE(m_app->OpenDocumentFile(QString::fromStdString(Family())));
+    Doc().SetDialogs(&m_host->Dialogs());
+    CPlannerAppointment* ev = FirstEvent();
+    ASSERT_NE(ev, nullptr);
+    const QString caption = QString::fromStdString(ev->m_Subject + " - Event");
+    const CPlannerTime dismissed(2026, 12, 14, 9, 30, 0);
+    CPlannerData& data = Doc().GetData();
+    bool sawSheet = false;
+    QTimer::singleShot(0, [&] {
+        auto* sheet = qobject_cast<CEventSheet*>(QApplication::activeModalWidget());
+        if (sheet == nullptr) {
+            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                other->reject();
+            return;
+        }
+        sawSheet = true;
+        EXPECT_EQ(sheet->windowTitle(), caption);
+        sheet->EventPage()->findChild<QLineEdit*>(QStringLiteral("subjectEdit"))->setText(QStringLiteral("Sheet"));
+        {
+            // The minute check dismisses the event's reminder meanwhile.
+            const std::lock_guard<std::recursive_mutex> lock(data.GetLock());
+            ev->m_ReminderDismissedUntil = dismissed;
+            ev->m_bReminderShown = 1;
+        }
+        sheet->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    });
+    EXPECT_TRUE(Doc().EditEvent(ev, 0));
+    ASSERT_TRUE(sawSheet);
+    EXPECT_EQ(ev->m_Subject, "Sheet");
+    EXPECT_EQ(ev->m_ReminderDismissedUntil, dismissed);
+    EXPECT_EQ(ev->m_bReminderShown, 1);
+    EXPECT_TRUE(m_host->IsModified());
+    EXPECT_TRUE(MenuEnabled(cmd::EditUndo));
 }
 
 TEST_F(AppDocumentTest, CancelInTheSaveOfferKeepsTheDocumentAndItsChange)
