@@ -19,6 +19,15 @@ enum : int
     HelpContents = 1257,
     HelpReadme = 1258,
     Restore = 1264,
+    // The planner's own commands, handled by the document.
+    FileSave = 57603,
+    EditUndo = 57643,
+    EditRedo = 57644,
+    ToolsAddHolidays = 1268,
+    ToolsResetReminders = 2482,
+    ToolsClearAllEvents = 1269,
+    ToolsBackup = 2472,
+    ToolsRestore = 2474,
 };
 
 } // namespace cmd

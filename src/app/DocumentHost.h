@@ -1,14 +1,11 @@
 #pragma once
 // What the application needs of its open planner: whether it is modified,
 // the save offer, closing, opening a file, a new planner from the
-// prototype, and the views it shows. CPlannerDocumentHost is a small
-// implementation on the planner classes that loads synchronously.
+// prototype, the views it shows and its own commands. The program's host is
+// CTavoraDocumentHost; tests put fakes in its place.
 
-#include "foundation/XSysVar.h"
-#include "planner/PlannerData.h"
 #include "planner/PlannerProperties.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,41 +41,18 @@ public:
     [[nodiscard]] virtual std::vector<std::string> ViewNames() const = 0;
     // Tells every view to draw anew.
     virtual void Refresh() = 0;
-};
-
-class CPlannerDocumentHost : public IDocumentHost
-{
-public:
-    // vars: the application's variable table; parent of the save prompt.
-    CPlannerDocumentHost(CXSysVar& vars, QWidget* promptParent = nullptr);
-    ~CPlannerDocumentHost() override;
-
-    void SetPromptParent(QWidget* parent) { m_pPromptParent = parent; }
-
-    bool IsOpen() const override { return m_planner != nullptr; }
-    bool IsModified() const override { return m_planner && m_bModified; }
-    SaveAnswer OfferSave() override;
-    void CloseAll() override;
-    bool Open(const std::string& path, std::string& error) override;
-    void NewFromPrototype(const CPlannerProperties& prototype, const std::string& pathName,
-                          const std::string& eventsPath) override;
-    std::string PathName() const override { return m_sPathName; }
-    std::vector<std::string> ViewNames() const override;
-    void Refresh() override {}
-
-    CPlannerProperties* Planner() const { return m_planner ? &m_planner->props : nullptr; }
-
-private:
-    struct OpenPlanner
+    // True when a failed Open already told the user why.
+    [[nodiscard]] virtual bool ReportsOpenErrors() const { return false; }
+    // The planner's own commands (save, undo, tools): false for an id the
+    // planner does not handle.
+    virtual bool OnCommand(int id)
     {
-        CPlannerData data;
-        CPlannerProperties props;
-    };
-    std::unique_ptr<OpenPlanner> MakePlanner();
-
-    CXSysVar& m_vars;
-    QWidget* m_pPromptParent = nullptr;
-    std::unique_ptr<OpenPlanner> m_planner;
-    std::string m_sPathName;
-    bool m_bModified = false;
+        (void)id;
+        return false;
+    }
+    [[nodiscard]] virtual bool IsCommandEnabled(int id) const
+    {
+        (void)id;
+        return false;
+    }
 };

@@ -56,12 +56,20 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     m_pFileMenu->setObjectName(QStringLiteral("fileMenu"));
     AddCommand(m_pFileMenu, QStringLiteral("&New..."), cmd::FileNew, QStringLiteral("newAction"));
     AddCommand(m_pFileMenu, QStringLiteral("&Open..."), cmd::FileOpen, QStringLiteral("openAction"));
+    AddDocCommand(m_pFileMenu, QStringLiteral("&Save"), cmd::FileSave, QStringLiteral("saveAction"));
     m_pFileMenu->addSeparator();
     AddCommand(m_pFileMenu, QStringLiteral("Print Set&up..."), cmd::FilePrintSetup, QStringLiteral("printSetupAction"));
     m_pRecentSeparator = m_pFileMenu->addSeparator();
     m_pRecentSeparator->setVisible(false);
     m_pFileMenu->addSeparator();
     m_pExit = AddCommand(m_pFileMenu, QStringLiteral("E&xit"), cmd::AppExit, QStringLiteral("exitAction"));
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("editMenu"));
+    AddDocCommand(edit, QStringLiteral("&Undo"), cmd::EditUndo, QStringLiteral("undoAction"),
+                  QKeySequence(Qt::CTRL | Qt::Key_Z));
+    AddDocCommand(edit, QStringLiteral("&Redo"), cmd::EditRedo, QStringLiteral("redoAction"),
+                  QKeySequence(Qt::CTRL | Qt::Key_Y));
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("viewMenu"));
@@ -75,6 +83,16 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     AddCommand(tools, QStringLiteral("&Initial Settings"), cmd::ToolsInitialSettings,
                QStringLiteral("initialSettingsAction"));
     AddCommand(tools, QStringLiteral("Install &Icons"), cmd::ToolsInstallIcons, QStringLiteral("installIconsAction"));
+    tools->addSeparator();
+    AddDocCommand(tools, QStringLiteral("Add &Holidays..."), cmd::ToolsAddHolidays, QStringLiteral("addHolidaysAction"),
+                  QKeySequence(Qt::CTRL | Qt::Key_H));
+    AddDocCommand(tools, QStringLiteral("Reset &Reminders"), cmd::ToolsResetReminders,
+                  QStringLiteral("resetRemindersAction"));
+    AddDocCommand(tools, QStringLiteral("&Clear ALL Events"), cmd::ToolsClearAllEvents,
+                  QStringLiteral("clearAllEventsAction"));
+    tools->addSeparator();
+    AddDocCommand(tools, QStringLiteral("&Backup"), cmd::ToolsBackup, QStringLiteral("backupAction"));
+    AddDocCommand(tools, QStringLiteral("R&estore..."), cmd::ToolsRestore, QStringLiteral("restoreAction"));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
@@ -112,6 +130,31 @@ QAction* CMainFrame::AddCommand(QMenu* menu, const QString& text, int id, const 
     return action;
 }
 
+QAction* CMainFrame::AddDocCommand(QMenu* menu, const QString& text, int id, const QString& objectName,
+                                   const QKeySequence& shortcut)
+{
+    QAction* action = AddCommand(menu, text, id, objectName);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    // Off until a planner says otherwise.
+    action->setEnabled(false);
+    m_docCommands.push_back(action);
+    // Each menu asks afresh as it opens: undo, redo and save change all the time.
+    if (!menu->property("docCommands").toBool()) {
+        menu->setProperty("docCommands", true);
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateDocCommands);
+    }
+    return action;
+}
+
+void CMainFrame::UpdateDocCommands()
+{
+    for (QAction* action : m_docCommands) {
+        const int id = action->property(kCommandProperty).toInt();
+        action->setEnabled(m_fnIsDocCommandEnabled && m_fnIsDocCommandEnabled(id));
+    }
+}
+
 QAction* CMainFrame::Action(int id) const
 {
     for (QAction* action : findChildren<QAction*>())
@@ -122,6 +165,8 @@ QAction* CMainFrame::Action(int id) const
 
 void CMainFrame::ShowPlanner(const QString& path, const std::vector<std::string>& views)
 {
+    // Shortcuts of the planner's commands work only while their actions are on.
+    UpdateDocCommands();
     m_pViewList->clear();
     if (path.isEmpty()) {
         setWindowTitle(QStringLiteral("Tavora"));

@@ -3,6 +3,7 @@
 // the recent-file list, the skin, and a central panel that names the open
 // planner and lists its views (one entry per child window to come).
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,11 @@ public:
 
     // Asked before the window closes; false keeps it open.
     std::function<bool()> m_fnCanClose;
+    // Whether a command of the open planner is on; asked for each of them
+    // when their menu opens (unset: all off).
+    std::function<bool(int)> m_fnIsDocCommandEnabled;
+    // Sets the planner's commands on or off now.
+    void UpdateDocCommands();
 
 signals:
     void commandTriggered(int id);
@@ -54,11 +60,15 @@ protected:
 
 private:
     QAction* AddCommand(QMenu* menu, const QString& text, int id, const QString& objectName);
+    // A command of the open planner: enabled by its rule when the menu opens.
+    QAction* AddDocCommand(QMenu* menu, const QString& text, int id, const QString& objectName,
+                           const QKeySequence& shortcut = QKeySequence());
 
     QMenu* m_pFileMenu = nullptr;
     QAction* m_pRecentSeparator = nullptr;
     QAction* m_pExit = nullptr;
     std::vector<QAction*> m_recent;
+    std::vector<QAction*> m_docCommands;
     QLabel* m_pPlannerLabel = nullptr;
     QListWidget* m_pViewList = nullptr;
     QString m_sSkin = QString::fromLatin1(kDefaultSkin);

@@ -149,7 +149,14 @@ CTavoraApp::CTavoraApp(std::unique_ptr<IDocumentHost> host, QObject* parent) : Q
     m_prototype.SetPlannerData(&m_prototypeData);
     m_prototypeData.SetOwner(&m_prototype);
     m_prototype.SetSysVar(&m_vars);
-    m_host = host ? std::move(host) : std::make_unique<CPlannerDocumentHost>(m_vars);
+    if (host) {
+        m_host = std::move(host);
+    } else {
+        auto doc = std::make_unique<CTavoraDocumentHost>(m_vars);
+        doc->SetTitlesChanged([this] { ShowOpenPlanner(); });
+        doc->SetAddToRecent([this](const std::string& path) { AddToRecentFiles(Q(path)); });
+        m_host = std::move(doc);
+    }
     LoadSettings();
     // Without the info file the tips are empty; nothing else depends on it.
     if (!m_info.LoadShipped())
@@ -334,8 +341,10 @@ CMainFrame* CTavoraApp::CreateMainFrame()
             return false;
         return true;
     };
-    if (auto* host = dynamic_cast<CPlannerDocumentHost*>(m_host.get()))
-        host->SetPromptParent(m_frame.get());
+    if (auto* host = dynamic_cast<CTavoraDocumentHost*>(m_host.get()))
+        host->SetDialogParent(m_frame.get());
+    // The planner's commands are on while a planner is open and its rule says so.
+    m_frame->m_fnIsDocCommandEnabled = [this](int id) { return m_host->IsCommandEnabled(id); };
     if (QAction* tips = m_frame->Action(cmd::ViewDialogToolTips))
         tips->setChecked(g_dialogTips);
     m_frame->SetSkin(Q(m_vars.GetValueTop("Skin", true)));
@@ -536,8 +545,9 @@ bool CTavoraApp::OpenDocumentFile(const QString& path)
             AddToRecentFiles(absolute);
         } else {
             CLog::Instance().Write("Error: cannot open %s\n", error.c_str());
-            (void)Prompts().Message(PromptParent(), QStringLiteral("Cannot open the planner %1").arg(Q(error)),
-                                    prompt::Buttons::Ok, prompt::Icon::Error);
+            if (!m_host->ReportsOpenErrors())
+                (void)Prompts().Message(PromptParent(), QStringLiteral("Cannot open the planner %1").arg(Q(error)),
+                                        prompt::Buttons::Ok, prompt::Icon::Error);
             ok = false;
         }
     } else {
@@ -731,7 +741,12 @@ void CTavoraApp::OnCommand(int id)
         if (m_frame)
             m_frame->close();
         break;
-    default: CLog::Instance().Write("LOG: Command %d is not handled here\n", id); break;
+    default:
+        if (!m_host->OnCommand(id))
+            CLog::Instance().Write("LOG: Command %d is not handled here\n", id);
+        else
+            ShowOpenPlanner();
+        break;
     }
 }
 

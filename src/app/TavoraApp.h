@@ -5,6 +5,7 @@
 // Install Icons, help, readme, tool tips, restore).
 
 #include "app/DocumentHost.h"
+#include "app/TavoraDocumentHost.h"
 #include "dialogs/HtmlInfo.h"
 #include "foundation/XSysVar.h"
 #include "planner/PlannerData.h"
@@ -41,7 +42,7 @@ public:
     static const std::vector<std::string>& PathSettings();
     static const std::vector<std::string>& IntSettings();
 
-    // host: the open planner (null: a CPlannerDocumentHost of its own).
+    // host: the open planner (null: a CTavoraDocumentHost of its own).
     // Loads the settings.
     explicit CTavoraApp(std::unique_ptr<IDocumentHost> host = nullptr, QObject* parent = nullptr);
     // Logs "LOG: Stopped" and saves the settings, unless Shutdown ran.

@@ -60,6 +60,45 @@ template <class T> void CloneInto(const CTypedPtrArray<T>& from, CTypedPtrArray<
             to.Add(static_cast<T*>(record->Clone()));
 }
 
+// Writes into the live event only the stored fields the sheet changed
+// (edited differs from before, the event as the sheet got it). The reminder
+// worker changes the reminder fields of the live event while the sheet is
+// open; a field the sheet left alone keeps what the worker put there.
+class CChangedFieldsWriter
+{
+    using F = record::Field;
+
+public:
+    template <class T> void Text(const F&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
+    template <class T> void Int(const F&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
+    template <class T> void Flag(const F&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
+    template <class T> void Bool(const F&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
+    template <class T> void Real(const F&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
+    template <class T> void Date(const F&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
+    template <class T> void List(const F&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
+    template <class T> void Days(const F&, T& live, const T& before, const T& edited) { Take(live, before, edited); }
+    template <class T> void Part(const F&, int, T& live, const T& before, const T& edited) { Take(live, before, edited); }
+    void Constant(int, const char*) {}
+    // The custom entries stand for fields listed again as plain ones.
+    template <class H> void Custom(const F&, const H&) {}
+
+private:
+    template <class T> static void Take(T& live, const T& before, const T& edited)
+    {
+        if (!(edited == before))
+            live = edited;
+    }
+};
+
+void WriteChangedFields(CPlannerAppointment& live, const CPlannerAppointment& before, const CPlannerAppointment& edited)
+{
+    CChangedFieldsWriter writer;
+    CPlannerAppointment::Fields(writer, live, before, edited);
+    // A reminder the sheet re-armed is re-armed whole, the watcher's mark too.
+    if (!(edited.m_ReminderDismissedUntil == before.m_ReminderDismissedUntil))
+        live.m_bReminderShown = edited.m_bReminderShown;
+}
+
 // Moves the public holidays of one events data to another.
 void MoveHolidays(CPlannerData& from, CPlannerData& to)
 {
@@ -441,13 +480,19 @@ bool CTavoraDoc::EditEventInner(CPlannerAppointment* event, int page)
     if (event == nullptr || m_pDialogs == nullptr)
         return false;
     m_History.Nest(+1);
-    std::unique_ptr<CPlannerAppointment> fields(static_cast<CPlannerAppointment*>(event->Clone()));
+    std::unique_ptr<CPlannerAppointment> before;
+    {
+        // The reminder worker may be changing the event as it is copied.
+        std::lock_guard<std::recursive_mutex> lock(m_Data.GetLock());
+        before.reset(static_cast<CPlannerAppointment*>(event->Clone()));
+    }
+    std::unique_ptr<CPlannerAppointment> fields(static_cast<CPlannerAppointment*>(before->Clone()));
     std::unique_ptr<CFileObject> planner(m_Planner.Clone());
     auto* plannerCopy = static_cast<CPlannerProperties*>(planner.get());
     const bool ok = m_pDialogs->EditEvent(*fields, *plannerCopy, page, event->m_Subject + " - Event");
     if (ok) {
         std::lock_guard<std::recursive_mutex> lock(m_Data.GetLock());
-        event->Copy(fields.get());
+        WriteChangedFields(*event, *before, *fields);
         event->SetModified();
         m_Planner.Copy(plannerCopy);
         m_Data.RebuildReminders();

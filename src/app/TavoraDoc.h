@@ -134,6 +134,7 @@ public:
 
     // --- data
     CPlannerProperties& GetPlanner() { return m_Planner; }
+    const CPlannerProperties& GetPlanner() const { return m_Planner; }
     CPlannerData& GetData() { return m_Data; }
     CModificationHistory& GetHistory() { return m_History; }
     CBackgroundThread2& GetWorker() { return m_Worker; }

@@ -122,7 +122,8 @@ TEST_F(AppTest, ASaveThatFailsInTheSaveOfferCancelsTheOpening)
     EXPECT_TRUE(app.Host().IsModified());
     ASSERT_EQ(Asked().size(), 2u);
     EXPECT_EQ(Asked()[0].text, QStringLiteral("Save changes to Fresh.tv?"));
-    EXPECT_TRUE(Asked()[1].text.startsWith(QStringLiteral("Cannot save the planner")));
+    EXPECT_TRUE(Asked()[1].text.startsWith(QString::fromStdString("Cannot save '" + folder + "Fresh.tv'")))
+        << Asked()[1].text.toStdString();
 
     fs::remove_all(folder + "Fresh.tv");
     Answer({{prompt::Answer::Yes, {}}});

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 using namespace doctest;
 using prompt::Answer;
@@ -312,6 +314,58 @@ TEST_F(TavoraDocCommands, EditEventRecordsOneStepAndCancelNone)
     EXPECT_EQ(doc->GetHistory().NestDepth(), 0);
     doc->OnEditRedo();
     EXPECT_EQ(board->m_Subject, "Board meeting");
+}
+
+// The reminder worker dismisses the event's reminder while the sheet is
+// open. OK writes back what the sheet changed and nothing else: a dismissal
+// the sheet did not touch survives; a reminder the sheet re-armed wins.
+TEST_F(TavoraDocCommands, EditEventKeepsReminderChangesMadeWhileTheSheetIsOpen)
+{
+    struct Case
+    {
+        const char* name;
+        bool sheetMovesStart;
+    };
+    for (const Case& c : {Case {"subject only", false}, Case {"start moved", true}}) {
+        SCOPED_TRACE(c.name);
+        Open(Form::Separate);
+        CPlannerAppointment* board = doc->GetData().GetEvent(0);
+        board->m_ReminderSet = 1;
+        board->m_ReminderMinutesBeforeStart = 15;
+        board->ResetReminder(CPlannerTime(2026, 3, 1, 8, 0, 0));
+        const CPlannerTime dismissed(2026, 4, 1, 9, 0, 0);
+        const CPlannerTime movedStart(2026, 4, 8, 9, 0, 0);
+        const CPlannerTime rearmed(2026, 3, 31, 12, 0, 0);
+        CTavoraDoc* d = doc.get();
+        dialogs.eventEdits.push_back([&](CPlannerAppointment& ev, CPlannerProperties&) {
+            std::thread worker([d, board, dismissed] {
+                std::lock_guard<std::recursive_mutex> lock(d->GetData().GetLock());
+                board->m_ReminderDismissedUntil = dismissed;
+                board->m_bReminderShown = 1;
+            });
+            worker.join();
+            ev.m_Subject = "Board meeting";
+            if (c.sheetMovesStart) {
+                ev.m_dateStart = movedStart;
+                ev.ResetReminder(rearmed);
+            }
+            return true;
+        });
+        ASSERT_TRUE(doc->EditEvent(board, 0));
+        EXPECT_EQ(board->m_Subject, "Board meeting");
+        EXPECT_EQ(board->m_ReminderSet, 1);
+        EXPECT_EQ(board->m_ReminderMinutesBeforeStart, 15);
+        if (c.sheetMovesStart) {
+            EXPECT_EQ(board->m_dateStart, movedStart);
+            EXPECT_EQ(board->m_ReminderDismissedUntil, rearmed - CPlannerTimeSpan(1.0));
+            EXPECT_EQ(board->m_bReminderShown, 0);
+        } else {
+            EXPECT_EQ(board->m_dateStart, CPlannerTime(2026, 4, 1, 9, 0, 0));
+            EXPECT_EQ(board->m_ReminderDismissedUntil, dismissed);
+            EXPECT_EQ(board->m_bReminderShown, 1);
+        }
+        EXPECT_TRUE(board->IsModified());
+    }
 }
 
 TEST_F(TavoraDocCommands, ANewEventInAHiddenCategoryAsksUntilOneIsVisible)

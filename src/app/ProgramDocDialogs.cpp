@@ -1,0 +1,50 @@
+#include "app/ProgramDocDialogs.h"
+
+#include "dialogs/DlgSearch.h"
+#include "dialogs/EventSheet.h"
+#include "foundation/Log.h"
+#include "holidays/DlgAddHolidays.h"
+
+#include <QCoreApplication>
+
+void CProgramDocHost::RenumberTitles()
+{
+    if (m_fnTitlesChanged)
+        m_fnTitlesChanged();
+}
+
+void CProgramDocHost::AddToRecentFiles(const std::string& path)
+{
+    if (m_fnAddToRecent)
+        m_fnAddToRecent(path);
+}
+
+void CProgramDocHost::DispatchMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+bool CProgramDocDialogs::EditEvent(CPlannerAppointment& event, CPlannerProperties& planner, int page,
+                                   const std::string& caption)
+{
+    return eventsheet::EditEventCopy(m_pParent, planner, event, page, QString::fromStdString(caption));
+}
+
+bool CProgramDocDialogs::EditProperties(CPlannerProperties& planner, int page, int themeValue1, int themeValue2)
+{
+    (void)planner;
+    (void)themeValue1;
+    (void)themeValue2;
+    CLog::Instance().Write("LOG: The planner properties sheet (page %d) is not available yet\n", page);
+    return false;
+}
+
+bool CProgramDocDialogs::Search(CPlannerData& events, CPlannerProperties& planner)
+{
+    return search::RunSearch(m_pParent, planner, events);
+}
+
+bool CProgramDocDialogs::ChooseHolidays(CHolidayFile& table, std::string& country)
+{
+    return CDlgAddHolidays::Choose(m_pParent, table, country);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The program's side of the document: the frame services it calls (titles,
+// recent files, pending messages) and the sheets and dialogs it opens.
+
+#include "app/DocInterfaces.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+class CProgramDocHost : public doc::IDocHost
+{
+public:
+    void RenumberTitles() override;
+    void AddToRecentFiles(const std::string& path) override;
+    void DispatchMessages() override;
+
+    // Set by the application: the frame shows the title anew, the recent
+    // list takes a file.
+    std::function<void()> m_fnTitlesChanged;
+    std::function<void(const std::string&)> m_fnAddToRecent;
+};
+
+class CProgramDocDialogs : public doc::IDocDialogs
+{
+public:
+    void SetParent(QWidget* parent) { m_pParent = parent; }
+
+    // The event sheet on the document's copies; the document writes back
+    // under the events lock only what the sheet changed.
+    bool EditEvent(CPlannerAppointment& event, CPlannerProperties& planner, int page,
+                   const std::string& caption) override;
+    // The planner properties sheet is not there yet: logged, nothing changes.
+    bool EditProperties(CPlannerProperties& planner, int page, int themeValue1, int themeValue2) override;
+    bool Search(CPlannerData& events, CPlannerProperties& planner) override;
+    bool ChooseHolidays(CHolidayFile& table, std::string& country) override;
+
+private:
+    QPointer<QWidget> m_pParent;
+};

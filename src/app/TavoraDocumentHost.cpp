@@ -1,0 +1,106 @@
+#include "app/TavoraDocumentHost.h"
+
+#include "app/DlgProgress.h"
+#include "foundation/Log.h"
+#include "foundation/XSysVar.h"
+
+#include <QApplication>
+
+#include <mutex>
+
+CTavoraDocumentHost::CTavoraDocumentHost(CXSysVar& vars) : m_Doc(&vars)
+{
+    m_Doc.SetHost(&m_Host);
+    m_Doc.SetDialogs(&m_Dialogs);
+    // Without widgets (a console run) the document waits for its worker
+    // without a window.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        m_pProgress = std::make_unique<CDlgProgress>();
+        m_Doc.SetProgressWindow(m_pProgress.get());
+    }
+}
+
+CTavoraDocumentHost::~CTavoraDocumentHost()
+{
+    m_Doc.SetHost(nullptr);
+    m_Doc.SetDialogs(nullptr);
+    m_Doc.SetProgressWindow(nullptr);
+}
+
+IDocumentHost::SaveAnswer CTavoraDocumentHost::OfferSave()
+{
+    if (!IsModified())
+        return SaveAnswer::No;
+    // False: Cancel, or Yes with a save that failed (it said why).
+    if (!m_Doc.SaveModified())
+        return SaveAnswer::Cancel;
+    return m_Doc.IsModified() ? SaveAnswer::No : SaveAnswer::Yes;
+}
+
+void CTavoraDocumentHost::CloseAll()
+{
+    (void)m_Doc.OnNewDocument();
+    m_bOpen = false;
+    if (m_Host.m_fnTitlesChanged)
+        m_Host.m_fnTitlesChanged();
+}
+
+bool CTavoraDocumentHost::Open(const std::string& path, std::string& error)
+{
+    if (!m_Doc.OnOpenDocument(path)) {
+        const std::string why = m_Doc.GetWorker().ErrorText();
+        error = "'" + path + "': " + (why.empty() ? std::string("the planner could not be read") : why);
+        return false;
+    }
+    m_bOpen = true;
+    return true;
+}
+
+void CTavoraDocumentHost::NewFromPrototype(const CPlannerProperties& prototype, const std::string& pathName,
+                                           const std::string& eventsPath)
+{
+    (void)m_Doc.OnNewDocument();
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Doc.GetData().GetLock());
+        CPlannerProperties& planner = m_Doc.GetPlanner();
+        planner.Assign(prototype);
+        planner.SetConfigPath(CXSysVar::EscapeLiteral(pathName));
+        if (!eventsPath.empty())
+            planner.SetEventsFile(CXSysVar::EscapeLiteral(eventsPath));
+    }
+    m_Doc.GetHistory().SetModifiedMark();
+    m_bOpen = true;
+    m_Doc.SetPathName(pathName, true);
+}
+
+std::vector<std::string> CTavoraDocumentHost::ViewNames() const
+{
+    std::vector<std::string> names;
+    if (!m_bOpen)
+        return names;
+    const CPlannerProperties& planner = m_Doc.GetPlanner();
+    for (int i = 0; i < planner.GetViewCount(); ++i)
+        if (const CPlannerSet* view = planner.GetView(i))
+            names.push_back(view->GetName());
+    return names;
+}
+
+void CTavoraDocumentHost::Refresh()
+{
+    m_Doc.UpdateAllViews(doc::HINT_REDRAW);
+}
+
+bool CTavoraDocumentHost::OnCommand(int id)
+{
+    if (!m_bOpen)
+        return false;
+    // A command that is off does nothing, as its greyed menu entry says.
+    if (!m_Doc.IsCommandEnabled(id))
+        return true;
+    return m_Doc.OnCommand(id);
+}
+
+bool CTavoraDocumentHost::IsCommandEnabled(int id) const
+{
+    return m_bOpen && m_Doc.IsCommandEnabled(id);
+}
