@@ -4,12 +4,16 @@
 The layers, lowest first (a layer may include its own headers and those of
 any layer below it):
 
-    foundation <- planner <- page <- page/qt <- dialogs, reminders, outlook,
-    holidays <- app
+    foundation <- planner <- page, outlook <- page/qt <- dialogs
+    <- reminders, holidays <- app
 
-The command-line program stands beside the dialogs (it uses the page and its
-Qt drawing for export, never a window); lumo and the tools stand apart and
-may use only the foundation.
+The calendar reader and writer (outlook) need only the planner: the
+command-line program imports and exports calendars with the same code as
+the program. The dialogs are the lowest widget layer (the prompt service
+every window asks through); the windows of the reminders and holidays use
+them. The command-line program stands beside the dialogs (it uses the page
+and its Qt drawing for export, never a window); lumo and the tools stand
+apart and may use only the foundation.
 
     check_layers.py SOURCE_ROOT     checks SOURCE_ROOT/src, exit 1 on a breach
     check_layers.py --self-test     shows that planted breaches are found
@@ -23,13 +27,13 @@ RANK = {
     "foundation": 0,
     "planner": 1,
     "page": 2,
+    "outlook": 2,
     "page/qt": 3,
     "dialogs": 4,
-    "reminders": 4,
-    "outlook": 4,
-    "holidays": 4,
     "cli": 4,
-    "app": 5,
+    "reminders": 5,
+    "holidays": 5,
+    "app": 6,
 }
 # Folders whose own headers no other layer may include, and which may use
 # only the foundation besides themselves.
@@ -96,6 +100,10 @@ def self_test():
         ("page/P.cpp", '#include "page/qt/D.h"\n', True),
         ("page/qt/D.cpp", '#include "dialogs/X.h"\n', True),
         ("dialogs/X.cpp", '#include "reminders/R.h"\n', True),
+        ("holidays/H.cpp", '#include "dialogs/PromptService.h"\n', False),
+        ("cli/C.cpp", '#include "outlook/OutlookInterface.h"\n', False),
+        ("outlook/O.cpp", '#include "page/P.h"\n', True),
+        ("outlook/O.cpp", '#include "dialogs/X.h"\n', True),
         ("lumo/L.cpp", '#include "planner/P.h"\n', True),
         ("planner/P.cpp", '#include "lumo/L.h"\n', True),
     ]
