@@ -39,24 +39,12 @@ int SingleDay(int mask)
     return -1;
 }
 
-int ShortestLength(int month)
-{
-    switch (month) {
-    case 2: return 28;
-    case 4:
-    case 6:
-    case 9:
-    case 11: return 30;
-    default: return 31;
-    }
-}
-
 // The month day of a monthly or yearly pattern, which the planner moves to
 // the month's last day where the month is shorter.
 std::string MonthDay(int day, int month)
 {
     if (month != 0 && month != 2)
-        return "BYMONTHDAY=" + std::to_string(std::min(day, ShortestLength(month)));
+        return "BYMONTHDAY=" + std::to_string(std::min(day, ics::ShortestMonthLength(month)));
     if (day <= 28)
         return "BYMONTHDAY=" + std::to_string(day);
     if (day >= 31 && month == 0)

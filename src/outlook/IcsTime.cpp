@@ -76,6 +76,18 @@ Moment ReadMoment(icalcomponent* component, icalproperty_kind kind, icalcomponen
     return m;
 }
 
+int ShortestMonthLength(int month)
+{
+    switch (month) {
+    case 2: return 28;
+    case 4:
+    case 6:
+    case 9:
+    case 11: return 30;
+    default: return 31;
+    }
+}
+
 icaltimetype ToUtc(const CPlannerTime& local)
 {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;

@@ -36,6 +36,9 @@ struct Moment
 Moment ReadMoment(icalcomponent* component, icalproperty_kind kind, icalcomponent* calendar,
                   std::string& unknownZone);
 
+// The fewest days the month has in any year (February: 28).
+int ShortestMonthLength(int month);
+
 // The other way: a local planner time as a UTC date-time, and a date.
 icaltimetype ToUtc(const CPlannerTime& local);
 icaltimetype ToDate(const CPlannerTime& local);

@@ -133,19 +133,6 @@ int Count(const short* values, int size)
     return n;
 }
 
-// The fewest days a month has in any year.
-int ShortestLength(int month)
-{
-    switch (month) {
-    case 2: return 28;
-    case 4:
-    case 6:
-    case 9:
-    case 11: return 30;
-    default: return 31;
-    }
-}
-
 // BYMONTHDAY=28,29[,30[,31]];BYSETPOS=-1: the day, or the month's last day
 // where the month is shorter; 0 when the rule is not of that form.
 int ClampedMonthDay(const icalrecurrencetype& rule, int nMonthDay, int nSetPos)
@@ -378,7 +365,7 @@ bool MapRule(const icalrecurrencetype& rule, const CPlannerTime& start, CPlanner
             const int day = rule.by_month_day[0];
             if (day == -1) {
                 ev.m_DayOfMonth = 31;
-            } else if (day >= 1 && day <= ShortestLength(month)) {
+            } else if (day >= 1 && day <= ics::ShortestMonthLength(month)) {
                 ev.m_DayOfMonth = day;
             } else {
                 why = "it skips the years without that day";
@@ -398,7 +385,7 @@ bool MapRule(const icalrecurrencetype& rule, const CPlannerTime& start, CPlanner
             }
             return nth(6);
         }
-        if (nSetPos || startDay > ShortestLength(month)) {
+        if (nSetPos || startDay > ics::ShortestMonthLength(month)) {
             why = nSetPos ? "it picks positions without days" : "it skips the years without that day";
             return false;
         }
