@@ -1,9 +1,11 @@
 #include "cli/CliCommands.h"
+#include "foundation/XRegKey.h"
 
 #include "cli/CliSupport.h"
 #include "foundation/Log.h"
 #include "foundation/StringParser.h"
 #include "foundation/XFile.h"
+#include "foundation/XRegKey.h"
 #include "foundation/XSysVar.h"
 #include "foundation/XSystem.h"
 #include "planner/AppointmentIterator.h"
@@ -35,15 +37,23 @@ namespace cli {
 
 OpenPlanner::OpenPlanner()
 {
-    // Paths stored as "$(DataDir)..." resolve against the user's data
-    // folder, as in the desktop program.
+    // Paths stored as "$(DataDir)..." resolve as in the desktop program: its
+    // folder settings when it has stored them, else the same defaults (the
+    // user folder ~/Documents/Tavora/). The icons default to the shipped
+    // ones, which the program installs into its icon folder.
     const char* home = std::getenv("HOME");
-    std::string dataDir = std::string(home && *home ? home : ".") + "/Documents/Tavora/";
-    vars.Set("DataDir", dataDir);
-    vars.Set("IconDir", CXSystem::GetLaunchFolder() + "Icons/");
-    vars.Set("LogoDir", dataDir + "Logos/");
-    vars.Set("DefaultDataFile", "$(DataDir)PlannerEvents.dat");
-    vars.Set("DefaultConfigFile", "$(DataDir)Tavora.tv");
+    const std::string user =
+        CXSysVar::EscapeLiteral(std::string(home && *home ? home : ".") + "/Documents/Tavora/");
+    const std::string shippedIcons = CXSysVar::EscapeLiteral(CXSystem::GetLaunchFolder() + "Icons/");
+    CXRegKey& key = vars.GetKey();
+    if (!key.OpenPath(kProgramSettingsKey, XRegRoot::CurrentUser, XRegAccess::Read))
+        key.Close();
+    vars.LoadFromRegistry("DataDir", "%sData/", user.c_str());
+    vars.LoadFromRegistry("IconDir", "%s", shippedIcons.c_str());
+    vars.LoadFromRegistry("LogoDir", "%sLogos/", user.c_str());
+    vars.LoadFromRegistry("DefaultDataFile", "%s", "$(DataDir)PlannerEvents.dat");
+    vars.LoadFromRegistry("DefaultConfigFile", "%s", "$(DataDir)Tavora.tv");
+    vars.CloseKey();
     props.SetSysVar(&vars);
     props.SetPlannerData(&data);
     data.SetOwner(&props);

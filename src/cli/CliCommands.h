@@ -16,6 +16,10 @@
 
 namespace cli {
 
+// Where the desktop program keeps its settings; the folder settings are
+// read from there.
+inline constexpr const char* kProgramSettingsKey = "\\CurrentUser\\Software\\Brevant\\Tavora 2.x\\";
+
 // A planner opened from a file, with its events and the variable table its
 // paths expand through.
 struct OpenPlanner {

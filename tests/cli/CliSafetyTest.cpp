@@ -340,7 +340,7 @@ TEST_F(CliSafety, FilesNamedInsidePlannersAreOnlyReplacedWhenTheyArePlannerFiles
     const std::string bashrc = "alias ll='ls -l'\n";
     std::ofstream(dir / "home" / ".bashrc", std::ios::binary) << bashrc;
     std::string tv = ReadAll(examples / "Family.tv");
-    tv.replace(tv.find("\"Family.dat\""), 12, "\"$(DataDir)../../.bashrc\"");
+    tv.replace(tv.find("\"Family.dat\""), 12, "\"$(DataDir)../../../.bashrc\"");
     const fs::path evil = Write("received.tv", tv);
     ExpectRefused({"holidays", evil.string(), "--country", "France"}, ".bashrc", "shell file as events");
     EXPECT_EQ(ReadAll(dir / "home" / ".bashrc"), bashrc);

@@ -3,6 +3,8 @@
 // command-line programs.
 #include "CliRunner.h"
 
+#include "cli/CliCommands.h"
+#include "foundation/XRegKey.h"
 #include "planner/ADODatabase.h"
 
 #include "common/TestFiles.h"
@@ -386,4 +388,47 @@ TEST_F(CliUser, MissingDataNamesThePlacesSearched)
     EXPECT_EQ(r.err, "tavora-cli: the blank database TavoraBlank.mdb is not installed (looked in " + P("nodata") +
                          "/; TAVORA_DATA_DIR names another folder)\n");
     EXPECT_FALSE(fs::exists(dir / "New.mdb"));
+}
+
+// A planner that keeps its events in "$(DataDir)..." reads them where the
+// desktop program would: from its stored data folder, or from the same
+// default (~/Documents/Tavora/Data/) before the program has stored one.
+TEST_F(CliUser, TheDataFolderIsTheDesktopPrograms)
+{
+    std::string tv = ReadAll(dir / "Family.tv");
+    tv.replace(tv.find("\"Family.dat\""), 12, "\"$(DataDir)Family.dat\"");
+    Write("Family.tv", tv);
+    const fs::path byDefault = dir / "home/Documents/Tavora/Data";
+    fs::create_directories(byDefault);
+    fs::copy_file(dir / "Family.dat", byDefault / "Family.dat");
+    const std::string config = (dir / "config").string();
+    const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config};
+    const std::vector<std::string> events = {"events", P("Family.tv"), "--from", "2026-01-01", "--to", "2026-01-31"};
+
+    CliResult r = RunCli(events, (dir / "home").string(), std::string(), env);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Swimming lessons"), std::string::npos);
+
+    // The program stored another folder; the default one no longer counts.
+    const fs::path chosen = dir / "chosen";
+    fs::create_directories(chosen);
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string before = saved ? saved : "";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    {
+        CXRegKey key;
+        ASSERT_TRUE(key.OpenPath(cli::kProgramSettingsKey, XRegRoot::CurrentUser, XRegAccess::All));
+        ASSERT_TRUE(key.WriteString("DataDir", chosen.string() + "/"));
+    }
+    if (saved)
+        setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    r = RunCli(events, (dir / "home").string(), std::string(), env);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find((chosen / "Family.dat").string()), std::string::npos) << r.err;
+    fs::copy_file(dir / "Family.dat", chosen / "Family.dat");
+    r = RunCli(events, (dir / "home").string(), std::string(), env);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Swimming lessons"), std::string::npos);
 }
