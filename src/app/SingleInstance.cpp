@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 
 #include <cstdlib>
+
 #include <unistd.h>
 
 namespace {
@@ -18,6 +20,13 @@ QString CSingleInstance::DefaultName()
 {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
         return QDir(QString::fromLocal8Bit(runtime)).filePath(QStringLiteral("tavora.socket"));
+    // Without a session runtime folder Qt makes a private one (mode 0700,
+    // checked to be the user's own): a socket in the shared temporary
+    // folder could be taken or answered by another user, who could then
+    // keep the program from starting.
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!own.isEmpty())
+        return QDir(own).filePath(QStringLiteral("tavora.socket"));
     return QDir(QDir::tempPath()).filePath(QStringLiteral("tavora-%1.socket").arg(getuid()));
 }
 

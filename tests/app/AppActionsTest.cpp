@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 
@@ -423,6 +424,39 @@ TEST_F(AppTest, AStaleSocketIsRemoved)
     CSingleInstance instance(QString::fromStdString(path));
     EXPECT_TRUE(instance.Claim());
     EXPECT_NE(Log().find("Removing stale instance socket"), std::string::npos);
+}
+
+} // namespace
+} // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(AppTest, TheInstanceSocketLiesInAFolderOnlyTheUserCanEnter)
+{
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string before = saved ? saved : "";
+    for (const bool session : {true, false}) {
+        const std::string runtime = m_dir.Str() + "run";
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        if (session)
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        const fs::path folder = fs::path(CSingleInstance::DefaultName().toStdString()).parent_path();
+        if (session) {
+            EXPECT_EQ(folder, fs::path(runtime));
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_uid, ::getuid()) << folder;
+        EXPECT_EQ(st.st_mode & 077, 0u) << folder << " is open to others";
+    }
+    if (saved)
+        setenv("XDG_RUNTIME_DIR", before.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
 
 } // namespace
