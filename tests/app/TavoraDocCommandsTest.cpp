@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <mutex>
 #include <thread>
 
@@ -551,3 +554,54 @@ TEST_F(TavoraDocCommands, CommandIdsReachTheirHandlersAndTheirEnabledRules)
 }
 
 } // namespace
+
+namespace {
+
+extern "C" char** environ;
+
+// Runs tavora-cli as the other program; its exit code.
+int RunCliProcess(const std::vector<std::string>& args)
+{
+    std::vector<std::string> store = {std::string(TAVORA_BIN_DIR) + "/tavora-cli"};
+    store.insert(store.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : store)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// Another process (tavora-cli) changes the database planner: the monitor
+// reloads it while it is unmodified and leaves it while it holds changes.
+TEST_F(TavoraDocCommands, TheDatabaseMonitorFollowsAnotherProcess)
+{
+    const std::string path = Open(Form::Database);
+    const std::vector<std::string> before = Subjects(doc->GetData());
+    ASSERT_EQ(RunCliProcess({"holidays", path, "--country", "France"}), 0);
+    CScriptedPrompts prompts;
+    doc->MonitorDatabase();
+    const std::vector<std::string> reloaded = Subjects(doc->GetData());
+    EXPECT_GT(reloaded.size(), before.size());
+    EXPECT_FALSE(doc->IsModified());
+
+    AddEvent("Dentist");
+    ASSERT_EQ(RunCliProcess({"holidays", path, "--country", "Germany"}), 0);
+    doc->MonitorDatabase();
+    std::vector<std::string> expected = reloaded;
+    expected.push_back("Dentist");
+    EXPECT_EQ(Subjects(doc->GetData()), expected);
+    EXPECT_TRUE(doc->IsModified());
+}
