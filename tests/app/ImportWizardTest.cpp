@@ -239,6 +239,24 @@ TEST_F(ImportWizard, AbortAtAnyMomentLeavesThePlannerAndItsHistory)
     }
 }
 
+TEST_F(ImportWizard, AReadNotMergedYetDoesNotLandInTheNextPlanner)
+{
+    Open();
+    const std::string ics = WriteCalendar("cal.ics", {{"Dentist", "20260501T090000"}});
+    chosenFile = ics;
+    chosenMode = 0;
+    doc->OnToolsImportOutlook();
+    ASSERT_TRUE(doc->GetData().IsImportDone());
+    // Another planner opens before the main timer ticks.
+    {
+        CScriptedPrompts prompts;
+        ASSERT_TRUE(doc->OnOpenDocument(MakePlanner(Form::Separate, "Other")));
+    }
+    EXPECT_FALSE(doc->MergeFinishedImport());
+    EXPECT_EQ(Subjects(doc->GetData()), kPlanner);
+    EXPECT_FALSE(doc->IsModified());
+}
+
 TEST_F(ImportWizard, AMergedImportCannotBeUndoneAndEndsEarlierSteps)
 {
     Open();
