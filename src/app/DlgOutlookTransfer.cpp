@@ -43,9 +43,9 @@ CDlgOutlookTransfer::CDlgOutlookTransfer(std::function<bool()> busy, QWidget* pa
 void CDlgOutlookTransfer::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The first check waits for the timer: closing from inside show()
+    // would end the dialog before its modal loop starts.
     m_pTimer->start();
-    // A read that ended before the window came up needs no wait.
-    Poll();
 }
 
 void CDlgOutlookTransfer::hideEvent(QHideEvent* event)

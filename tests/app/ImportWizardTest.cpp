@@ -342,6 +342,20 @@ TEST(ImportWizardDialog, TheTransferWindowClosesWhenTheWorkerIsDone)
     busy = false;
     transfer.Poll();
     EXPECT_EQ(transfer.result(), QDialog::Accepted);
+
+    // Run modally, its own timer closes it once the worker is done, even
+    // when that happened before the window came up.
+    for (bool doneBefore : {true, false}) {
+        SCOPED_TRACE(doneBefore ? "done before" : "done while shown");
+        std::atomic<bool> working {!doneBefore};
+        CDlgOutlookTransfer modal([&working] { return working.load(); });
+        std::thread worker;
+        if (!doneBefore)
+            worker = std::thread([&working] { working = false; });
+        EXPECT_EQ(modal.exec(), QDialog::Accepted);
+        if (worker.joinable())
+            worker.join();
+    }
 }
 
 } // namespace
