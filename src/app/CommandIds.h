@@ -23,6 +23,7 @@ enum : int
     FileSave = 57603,
     EditUndo = 57643,
     EditRedo = 57644,
+    ToolsImportOutlook = 1228,
     ToolsAddHolidays = 1268,
     ToolsResetReminders = 2482,
     ToolsClearAllEvents = 1269,

@@ -95,6 +95,21 @@ public:
         (void)country;
         return false;
     }
+    // The calendar import wizard: file comes in as last used and goes out
+    // as chosen, mode as chosen (0 replace all, 1 synchronise). True on Finish.
+    virtual bool ImportWizard(std::string& file, int& mode)
+    {
+        (void)file;
+        (void)mode;
+        return false;
+    }
+    // "Transfer in Progress" while busy() says so: true when the transfer
+    // ended by itself, false on Abort.
+    virtual bool WaitForTransfer(const std::function<bool()>& busy)
+    {
+        (void)busy;
+        return false;
+    }
 };
 
 // The modal progress window shown while the storage worker loads or saves.

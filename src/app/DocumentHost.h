@@ -55,4 +55,6 @@ public:
         (void)id;
         return false;
     }
+    // The main timer's tick: merges a calendar import that has finished.
+    virtual void OnMainTimer() {}
 };

@@ -84,6 +84,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
                QStringLiteral("initialSettingsAction"));
     AddCommand(tools, QStringLiteral("Install &Icons"), cmd::ToolsInstallIcons, QStringLiteral("installIconsAction"));
     tools->addSeparator();
+    AddDocCommand(tools, QStringLiteral("Import from &Outlook..."), cmd::ToolsImportOutlook,
+                  QStringLiteral("importFromOutlookAction"));
     AddDocCommand(tools, QStringLiteral("Add &Holidays..."), cmd::ToolsAddHolidays, QStringLiteral("addHolidaysAction"),
                   QKeySequence(Qt::CTRL | Qt::Key_H));
     AddDocCommand(tools, QStringLiteral("Reset &Reminders"), cmd::ToolsResetReminders,

@@ -1,5 +1,7 @@
 #include "app/ProgramDocDialogs.h"
 
+#include "app/DlgImportWizard.h"
+#include "app/DlgOutlookTransfer.h"
 #include "dialogs/DlgSearch.h"
 #include "dialogs/EventSheet.h"
 #include "foundation/Log.h"
@@ -47,4 +49,25 @@ bool CProgramDocDialogs::Search(CPlannerData& events, CPlannerProperties& planne
 bool CProgramDocDialogs::ChooseHolidays(CHolidayFile& table, std::string& country)
 {
     return CDlgAddHolidays::Choose(m_pParent, table, country);
+}
+
+int CProgramDocDialogs::Run(QDialog& dialog)
+{
+    return m_fnRunDialog ? m_fnRunDialog(dialog) : dialog.exec();
+}
+
+bool CProgramDocDialogs::ImportWizard(std::string& file, int& mode)
+{
+    CDlgImportWizard wizard(file, m_pParent);
+    if (Run(wizard) != QDialog::Accepted || wizard.GetFile().empty())
+        return false;
+    file = wizard.GetFile();
+    mode = wizard.GetMode();
+    return true;
+}
+
+bool CProgramDocDialogs::WaitForTransfer(const std::function<bool()>& busy)
+{
+    CDlgOutlookTransfer transfer(busy, m_pParent);
+    return Run(transfer) == QDialog::Accepted;
 }

@@ -4,6 +4,7 @@
 
 #include "app/DocInterfaces.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -36,7 +37,15 @@ public:
     bool EditProperties(CPlannerProperties& planner, int page, int themeValue1, int themeValue2) override;
     bool Search(CPlannerData& events, CPlannerProperties& planner) override;
     bool ChooseHolidays(CHolidayFile& table, std::string& country) override;
+    bool ImportWizard(std::string& file, int& mode) override;
+    bool WaitForTransfer(const std::function<bool()>& busy) override;
+
+    // Runs the import wizard and the transfer window modally (default:
+    // exec()); tests answer in their place.
+    std::function<int(QDialog&)> m_fnRunDialog;
 
 private:
+    int Run(QDialog& dialog);
+
     QPointer<QWidget> m_pParent;
 };

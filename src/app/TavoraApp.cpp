@@ -217,6 +217,7 @@ void CTavoraApp::LoadSettings()
     m_vars.LoadFromRegistry("DefaultDataFile", "%s", "$(DataDir)PlannerEvents.dat");
     m_vars.LoadFromRegistry("DefaultConfigFile", "%s", "$(DataDir)Tavora.tv");
     m_vars.LoadFromRegistry("PdfPrinter", "%s", kPdfPrinter);
+    m_vars.LoadFromRegistry(CTavoraDoc::kCalendarFileSetting, "%s", "");
     for (const IntDefault& d : kIntDefaults)
         m_vars.LoadFromRegistry(d.name, "%d", d.value);
     m_vars.LoadFromRegistry("Skin", "%s", CMainFrame::kDefaultSkin);
@@ -257,6 +258,8 @@ bool CTavoraApp::SaveSettings()
         m_vars.Set("Skin", m_frame->GetSkin().toStdString());
     if (!m_vars.SaveString("Skin"))
         failed("Skin");
+    if (!m_vars.SaveString(CTavoraDoc::kCalendarFileSetting))
+        failed(CTavoraDoc::kCalendarFileSetting);
     m_vars.CloseKey();
     return ok;
 }
@@ -345,6 +348,12 @@ CMainFrame* CTavoraApp::CreateMainFrame()
         host->SetDialogParent(m_frame.get());
     // The planner's commands are on while a planner is open and its rule says so.
     m_frame->m_fnIsDocCommandEnabled = [this](int id) { return m_host->IsCommandEnabled(id); };
+    // Stands in for the main frame's timer until it exists: merges a
+    // finished calendar import.
+    auto* timer = new QTimer(m_frame.get());
+    timer->setObjectName(QStringLiteral("mainTimer"));
+    connect(timer, &QTimer::timeout, this, [this] { m_host->OnMainTimer(); });
+    timer->start(kMainTimerMs);
     if (QAction* tips = m_frame->Action(cmd::ViewDialogToolTips))
         tips->setChecked(g_dialogTips);
     m_frame->SetSkin(Q(m_vars.GetValueTop("Skin", true)));

@@ -30,6 +30,7 @@ class CTavoraApp : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int kMainTimerMs = 500;
     static constexpr const char* kSettingsKey = "\\CurrentUser\\Software\\Brevant\\Tavora 2.x\\";
     static constexpr const char* kRecentKey = "\\CurrentUser\\Software\\Brevant\\Tavora 2.x\\Tavora\\Recent File List";
     static constexpr const char* kOldKeys[2] = {"\\LocalMachine\\Software\\Brevant\\Tavora 1.x\\",

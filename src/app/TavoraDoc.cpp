@@ -5,6 +5,7 @@
 #include "foundation/StringParser.h"
 #include "foundation/XFile.h"
 #include "foundation/XSysVar.h"
+#include "outlook/OutlookInterface.h"
 #include "planner/HolidayFile.h"
 #include "planner/PlannerAppointment.h"
 
@@ -118,6 +119,9 @@ CTavoraDoc::CTavoraDoc(CXSysVar* vars) : m_pSysVar(vars), m_Worker(vars)
     if (!m_Worker.Start())
         CLog::Instance().Write("Error: %s did not start; loads and saves run on the calling thread\n",
                                m_Worker.GetName().c_str());
+    m_Data.SetCalendarReader(COutlookInterface::Reader());
+    if (!m_Data.StartWorker())
+        CLog::Instance().Write("Error: ImportOutlook did not start; calendars cannot be imported\n");
 }
 
 CTavoraDoc::~CTavoraDoc()
@@ -157,6 +161,8 @@ int CTavoraDoc::ActiveViewNumber() const
 
 bool CTavoraDoc::OnNewDocument()
 {
+    // A calendar read for the planner going away must not land in the next.
+    m_Data.CancelImport();
     m_History.DeleteAll();
     m_History.ClearModifiedMark();
     {
@@ -177,6 +183,7 @@ bool CTavoraDoc::OnOpenDocument(const std::string& path)
 {
     if (!Load(path, true))
         return false;
+    m_Data.CancelImport();
     SetPathName(path, true);
     return true;
 }
@@ -909,6 +916,55 @@ void CTavoraDoc::ImportOrRestore(bool restore)
         UpdateAllViews(doc::HINT_REDRAW);
 }
 
+void CTavoraDoc::OnToolsImportOutlook()
+{
+    if (m_pDialogs == nullptr)
+        return;
+    std::string file = m_pSysVar != nullptr ? m_pSysVar->GetValueTop(kCalendarFileSetting, false) : std::string();
+    int mode = 1;
+    if (!m_pDialogs->ImportWizard(file, mode))
+        return;
+    if (m_pSysVar != nullptr)
+        m_pSysVar->Set(kCalendarFileSetting, file);
+    // The history stays as it is until the merge: an aborted or failed
+    // import changes nothing.
+    UpdateAllViews(doc::HINT_BULK_BEGIN);
+    if (!m_Data.StartImport(mode, file)) {
+        ShowError("Cannot import '" + file + "':\nthe import could not be started (another import may still be running).");
+        UpdateAllViews(doc::HINT_BULK_END);
+        return;
+    }
+    m_sImportFile = file;
+    if (m_pDialogs->WaitForTransfer([this] { return m_Data.IsImportBusy(); }))
+        UpdateAllViews(doc::HINT_BULK_END);
+    else
+        m_Data.CancelImport();
+}
+
+bool CTavoraDoc::MergeFinishedImport()
+{
+    if (!m_Data.IsImportDone() || m_Data.IsImportBusy())
+        return false;
+    UpdateAllViews(doc::HINT_BULK_BEGIN);
+    std::string error;
+    const CPlannerData::ImportResult result = m_Data.MergeFinishedImport(error);
+    if (result == CPlannerData::ImportResult::Failed) {
+        // The reader's message names the file and the reason.
+        ShowError(error.empty() ? "Cannot import '" + m_sImportFile + "'." : error);
+        UpdateAllViews(doc::HINT_BULK_END);
+        return false;
+    }
+    if (result == CPlannerData::ImportResult::Merged) {
+        // Steps recorded before point at events the merge may have deleted.
+        m_History.DeleteAll();
+        m_History.SetModifiedMark();
+        if (m_pHost != nullptr)
+            m_pHost->RenumberTitles();
+    }
+    UpdateAllViews(doc::HINT_BULK_END);
+    return result == CPlannerData::ImportResult::Merged;
+}
+
 void CTavoraDoc::OnFileImport()
 {
     ImportOrRestore(false);
@@ -978,6 +1034,7 @@ bool CTavoraDoc::OnCommand(int id)
     case ID_TOOLS_CLEAR_ALL_EVENTS: OnToolsClearAllEvents(); return true;
     case ID_TOOLS_BACKUP: (void)OnToolsBackup(); return true;
     case ID_TOOLS_RESTORE: OnToolsRestore(); return true;
+    case ID_TOOLS_IMPORT_OUTLOOK: OnToolsImportOutlook(); return true;
     case ID_ZOOM_IN: OnZoomIn(); return true;
     case ID_ZOOM_OUT: OnZoomOut(); return true;
     case ID_NEW_EVENT: OnNewEvent(); return true;

@@ -24,6 +24,9 @@ class CXSysVar;
 class CTavoraDoc
 {
 public:
+    // The application setting that remembers the calendar file last imported.
+    static constexpr const char* kCalendarFileSetting = "OutlookCalendarFile";
+
     // Command ids handled here.
     enum Command {
         ID_FILE_SAVE = 57603,
@@ -114,6 +117,12 @@ public:
     bool CanEditRedo() const { return m_History.CanRedo(); }
     void OnViewSearch();
     void OnViewRefresh();
+    // The calendar import: wizard, then the read on the events data's
+    // worker behind "Transfer in Progress"; the merge waits for the timer.
+    void OnToolsImportOutlook();
+    // The main timer's part of the import: merges a finished read. True
+    // when the planner changed.
+    bool MergeFinishedImport();
     void OnToolsAddHolidays();
     void OnToolsResetReminders();
     void OnToolsClearAllEvents();
@@ -186,6 +195,8 @@ private:
     bool m_bPlatformModified = false;
     int m_iBusy = 0;
     int m_iAutoSavePending = 0;
+    // The calendar file of the import under way, for its error message.
+    std::string m_sImportFile;
     // The history's change count when a save last failed: autosave waits
     // for the next change.
     std::optional<uint64_t> m_FailedSaveChanges;

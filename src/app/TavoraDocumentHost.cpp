@@ -104,3 +104,10 @@ bool CTavoraDocumentHost::IsCommandEnabled(int id) const
 {
     return m_bOpen && m_Doc.IsCommandEnabled(id);
 }
+
+void CTavoraDocumentHost::OnMainTimer()
+{
+    // An import may finish after its planner was closed: nothing to merge into.
+    if (m_bOpen)
+        (void)m_Doc.MergeFinishedImport();
+}

@@ -42,6 +42,7 @@ public:
     bool ReportsOpenErrors() const override { return true; }
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id) const override;
+    void OnMainTimer() override;
 
     CTavoraDoc& Doc() { return m_Doc; }
     CProgramDocDialogs& Dialogs() { return m_Dialogs; }

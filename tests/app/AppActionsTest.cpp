@@ -11,6 +11,7 @@
 #include "dialogs/DlgOptionsGeneral.h"
 #include "foundation/XRegKey.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 
 #include <sys/socket.h>
@@ -424,6 +426,21 @@ TEST_F(AppTest, AStaleSocketIsRemoved)
     CSingleInstance instance(QString::fromStdString(path));
     EXPECT_TRUE(instance.Claim());
     EXPECT_NE(Log().find("Removing stale instance socket"), std::string::npos);
+}
+
+TEST_F(AppTest, ImportFromOutlookIsAToolsCommandAndTheMainTimerMergesImports)
+{
+    auto app = MakeApp();
+    CMainFrame* frame = app->CreateMainFrame();
+    QAction* import = frame->Action(cmd::ToolsImportOutlook);
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(import->objectName(), QStringLiteral("importFromOutlookAction"));
+    EXPECT_EQ(import->property("accessibleName").toString(), QStringLiteral("Import from Outlook..."));
+    EXPECT_FALSE(import->isEnabled()) << "off while no planner is open";
+    auto* timer = frame->findChild<QTimer*>(QStringLiteral("mainTimer"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), CTavoraApp::kMainTimerMs);
 }
 
 } // namespace

@@ -85,6 +85,7 @@ TEST_F(AppTest, SettingsRoundTripInTheirOrderWithTheFlags)
         app->Vars().Set("DataDir", "/srv/planners/");
         app->Vars().Set("MdbMonitor", "120");
         app->Vars().Set("ShowProgram", "1");
+        app->Vars().Set("OutlookCalendarFile", "/srv/calendars/work.ics");
         g_dialogTips = false;
         g_showTipsAtStartup = false;
         ASSERT_TRUE(app->SaveSettings());
@@ -93,6 +94,7 @@ TEST_F(AppTest, SettingsRoundTripInTheirOrderWithTheFlags)
     for (const std::string& name : CTavoraApp::IntSettings())
         order.push_back(name);
     order.push_back("Skin");
+    order.push_back("OutlookCalendarFile");
     EXPECT_EQ(StoredNames(testfiles::ReadAll(SettingsFile())), order);
 
     g_dialogTips = true;
@@ -101,6 +103,7 @@ TEST_F(AppTest, SettingsRoundTripInTheirOrderWithTheFlags)
     EXPECT_EQ(again->Vars().GetValueTop("DataDir", false), "/srv/planners/");
     EXPECT_EQ(again->IntSetting("MdbMonitor"), 120);
     EXPECT_EQ(again->IntSetting("ShowProgram"), 1);
+    EXPECT_EQ(again->Vars().GetValueTop("OutlookCalendarFile", false), "/srv/calendars/work.ics");
     EXPECT_EQ(again->Vars().GetValueTop("DefaultDataFile", true), "/srv/planners/PlannerEvents.dat");
     EXPECT_FALSE(g_dialogTips);
     EXPECT_FALSE(g_showTipsAtStartup);
