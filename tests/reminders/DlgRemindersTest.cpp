@@ -347,6 +347,22 @@ TEST_F(Reminders, PlaysTheSoundOnceUntilSnoozed)
     EXPECT_EQ(dialog->SubjectLabel()->text(), "Loud");
 }
 
+TEST_F(Reminders, WithoutASoundFileTheShippedChimePlays)
+{
+    const char* old = std::getenv("TAVORA_DATA_DIR");
+    const std::string saved = old != nullptr ? old : "";
+    setenv("TAVORA_DATA_DIR", TAVORA_SOURCE_DIR "/data", 1);
+    auto* plain = Add(Timed("Plain", CPlannerTime(2026, 3, 10, 9, 0, 0), 0));
+    plain->m_ReminderPlaySound = 1;
+    Open();
+    if (old != nullptr)
+        setenv("TAVORA_DATA_DIR", saved.c_str(), 1);
+    else
+        unsetenv("TAVORA_DATA_DIR");
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_NE(played[0].find("Sounds/Chime.wav"), std::string::npos) << played[0];
+}
+
 TEST_F(Reminders, OpenItemRewritesTheRowAfterOk)
 {
     auto* meeting = Add(Timed("Meeting", CPlannerTime(2026, 3, 10, 10, 0, 0), 15));
