@@ -8,6 +8,7 @@
 #include "foundation/XSysVar.h"
 #include "planner/PlannerAppointment.h"
 #include "planner/PlannerData.h"
+#include "planner/PlannerProperties.h"
 
 #include "common/HeadlessWidgets.h"
 #include "common/TestFiles.h"
@@ -361,6 +362,39 @@ TEST_F(Reminders, WithoutASoundFileTheShippedChimePlays)
         unsetenv("TAVORA_DATA_DIR");
     ASSERT_EQ(played.size(), 1u);
     EXPECT_NE(played[0].find("Sounds/Chime.wav"), std::string::npos) << played[0];
+}
+
+TEST_F(Reminders, TheIconIsTheEventsOwnOrItsCategorysByImageSource)
+{
+    const std::string own = TAVORA_SOURCE_DIR "/data/Icons/Star.png";
+    const std::string category = TAVORA_SOURCE_DIR "/data/Icons/Meeting.png";
+    CPlannerProperties properties;
+    properties.SetPlannerData(&data);
+    properties.AddMasterCategory("Plain", "");
+    properties.AddMasterCategory("Work", category);
+    struct Case
+    {
+        int source;
+        std::string expected;
+    };
+    const Case cases[] = {{1, own}, {0, category}, {2, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        dialog.reset();
+        data.Clear();
+        auto* ev = Add(Timed("Meeting", CPlannerTime(2026, 3, 10, 10, 0, 0), 15));
+        ev->m_ImageStyleSource = c.source;
+        ev->m_IconName = own;
+        ev->m_CategoryList = {"Plain", "Work"};
+        data.RebuildReminders(now);
+        CDlgReminders::Wiring wiring;
+        wiring.clock = [this] { return now; };
+        dialog = std::make_unique<CDlgReminders>(&data, &properties, nullptr, std::move(wiring));
+        EXPECT_EQ(dialog->IconPath(), c.expected);
+        EXPECT_FALSE(dialog->IconLabel()->pixmap().isNull()); // the default icon otherwise
+    }
+    dialog.reset();
+    data.Clear();
 }
 
 TEST_F(Reminders, OpenItemRewritesTheRowAfterOk)
