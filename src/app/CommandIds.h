@@ -19,6 +19,7 @@ enum : int
     HelpContents = 1257,
     HelpReadme = 1258,
     Restore = 1264,
+    ViewReminders = 1287,
     // The planner's own commands, handled by the document.
     FileSave = 57603,
     EditUndo = 57643,

@@ -77,6 +77,10 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     QAction* tips =
         AddCommand(view, QStringLiteral("Dialog &Tool Tips"), cmd::ViewDialogToolTips, QStringLiteral("dialogToolTipsAction"));
     tips->setCheckable(true);
+    QAction* reminders = AddCommand(view, QStringLiteral("&Reminders Window"), cmd::ViewReminders,
+                                    QStringLiteral("remindersWindowAction"));
+    reminders->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    reminders->setCheckable(true);
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("toolsMenu"));

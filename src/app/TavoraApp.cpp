@@ -3,6 +3,7 @@
 #include "app/CommandIds.h"
 #include "app/Desktop.h"
 #include "app/MainFrame.h"
+#include "app/ModificationHistory.h"
 #include "app/SingleInstance.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DialogFlags.h"
@@ -187,6 +188,10 @@ CTavoraApp::~CTavoraApp()
         delete m_tipsWindow.data();
     if (m_splashWindow)
         delete m_splashWindow.data();
+    // The reminders window points into the planner's events: it goes first.
+    if (m_pMainTimer)
+        m_pMainTimer->stop();
+    m_reminders.reset();
     m_frame.reset();
     CPlannerTemplate::InstallIconHooks(nullptr);
     if (m_signalPipe[0] >= 0) {
@@ -358,10 +363,54 @@ CMainFrame* CTavoraApp::CreateMainFrame()
         tips->setChecked(g_dialogTips);
     m_frame->SetSkin(Q(m_vars.GetValueTop("Skin", true)));
     m_frame->SetRecentFiles(m_recent);
+    StartReminders();
     ShowOpenPlanner();
     if (m_vars.GetInt("Splash") != 0)
         ShowSplash();
     return m_frame.get();
+}
+
+void CTavoraApp::StartReminders()
+{
+    auto* host = dynamic_cast<CTavoraDocumentHost*>(m_host.get());
+    if (host == nullptr || m_reminders)
+        return;
+    m_reminders = std::make_unique<CRemindersWindowHost>(m_frame.get());
+    CDlgReminders::Wiring wiring;
+    wiring.record = [host](const CPlannerAppointment& earlier, CPlannerAppointment& live) {
+        // The history keeps a copy of its own.
+        host->Doc().RecordChange(const_cast<CPlannerAppointment*>(&earlier), &live,
+                                 CModificationHistoryObject::MODIFY);
+    };
+    // Open Item: the event sheet of the document (an undo step of its own).
+    wiring.open = [host](CPlannerAppointment& ev) { return host->Doc().EditEvent(&ev); };
+    m_reminders->SetWiring(std::move(wiring));
+    // The main timer's reminders part: opens the window when the due list changed.
+    m_pMainTimer = new QTimer(this);
+    m_pMainTimer->setInterval(1000);
+    connect(m_pMainTimer, &QTimer::timeout, this, &CTavoraApp::OnMainTimerReminders);
+    m_pMainTimer->start();
+}
+
+void CTavoraApp::OnMainTimerReminders()
+{
+    auto* host = dynamic_cast<CTavoraDocumentHost*>(m_host.get());
+    if (host == nullptr || !m_reminders)
+        return;
+    CTavoraDoc& doc = host->Doc();
+    (void)m_reminders->OnMainTimer(&doc.GetData(), &doc.GetPlanner());
+    if (QAction* a = m_frame ? m_frame->Action(cmd::ViewReminders) : nullptr)
+        a->setChecked(m_reminders->IsOpen());
+}
+
+void CTavoraApp::ToggleReminders()
+{
+    auto* host = dynamic_cast<CTavoraDocumentHost*>(m_host.get());
+    if (host == nullptr || !m_reminders)
+        return;
+    m_reminders->Toggle(&host->Doc().GetData(), &host->Doc().GetPlanner());
+    if (QAction* a = m_frame ? m_frame->Action(cmd::ViewReminders) : nullptr)
+        a->setChecked(m_reminders->IsOpen());
 }
 
 void CTavoraApp::ShowSplash()
@@ -746,6 +795,7 @@ void CTavoraApp::OnCommand(int id)
     case cmd::HelpReadme: OnHelpReadme(); break;
     case cmd::AppAbout: OnAppAbout(); break;
     case cmd::Restore: OnRestore(); break;
+    case cmd::ViewReminders: ToggleReminders(); break;
     case cmd::AppExit:
         if (m_frame)
             m_frame->close();

@@ -10,6 +10,7 @@
 #include "foundation/XSysVar.h"
 #include "planner/PlannerData.h"
 #include "planner/PlannerProperties.h"
+#include "reminders/RemindersWindowHost.h"
 
 #include <QDialog>
 #include <QObject>
@@ -23,6 +24,7 @@
 #include <vector>
 
 class CMainFrame;
+class QTimer;
 class CSingleInstance;
 
 
@@ -93,6 +95,10 @@ public:
     IDocumentHost& Host() { return *m_host; }
     CPlannerProperties& Prototype() { return m_prototype; }
     CMainFrame* Frame() const { return m_frame.get(); }
+    // The main timer's reminders part (once a second): opens the reminders
+    // window when the due list changed and none is open.
+    void OnMainTimerReminders();
+    CRemindersWindowHost* Reminders() const { return m_reminders.get(); }
     // Creates the main frame (done by InitInstance; tests may call it).
     CMainFrame* CreateMainFrame();
 
@@ -146,6 +152,9 @@ public:
     // The splash window, when Splash is set (at the frame's creation), and
     // the tips window (end of start-up, Help's tips); each one at a time.
     void ShowSplash();
+    // The reminders window: the main timer that opens it and the command.
+    void StartReminders();
+    void ToggleReminders();
     void ShowTips(bool show);
     QDialog* SplashWindow() const { return m_splashWindow; }
     QDialog* TipsWindow() const { return m_tipsWindow; }
@@ -184,6 +193,9 @@ private:
     HtmlInfo m_info;
     std::unique_ptr<IDocumentHost> m_host;
     std::unique_ptr<CMainFrame> m_frame;
+    // The one reminders window, over the open planner's events.
+    std::unique_ptr<CRemindersWindowHost> m_reminders;
+    QTimer* m_pMainTimer = nullptr;
     std::unique_ptr<CSingleInstance> m_instance;
     QStringList m_recent;
     std::function<int(QDialog&)> m_fnRunDialog;

@@ -481,6 +481,15 @@ std::vector<CPlannerAppointment*> CPlannerData::GetDueList() const
     return m_Reminders;
 }
 
+bool CPlannerData::RemoveDueAt(int index)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    if (index < 0 || static_cast<size_t>(index) >= m_Reminders.size())
+        return false;
+    m_Reminders.erase(m_Reminders.begin() + index);
+    return true;
+}
+
 void CPlannerData::CheckDate()
 {
     CheckDate(CPlannerTime::GetCurrentTime());

@@ -134,6 +134,9 @@ public:
     int DueCount() const;
     // A copy of the due list (taken under the lock).
     std::vector<CPlannerAppointment*> GetDueList() const;
+    // Takes the entry at index out of the due list (the reminders window
+    // removes a dismissed or snoozed row this way); false when there is none.
+    bool RemoveDueAt(int index);
     // The minute check: rebuilds the due list when reminders are enabled,
     // then notes a change of the day of the week.
     void CheckDate();

@@ -11,6 +11,7 @@
 #include "dialogs/EventSheet.h"
 #include "foundation/XFile.h"
 #include "planner/PlannerAppointment.h"
+#include "reminders/DlgReminders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <mutex>
@@ -189,6 +191,57 @@ TEST_F(AppDocumentTest, TheProgramsEventSheetKeepsTheWorkersReminderChange)
     EXPECT_EQ(ev->m_bReminderShown, 1);
     EXPECT_TRUE(m_host->IsModified());
     EXPECT_TRUE(MenuEnabled(cmd::EditUndo));
+}
+
+// A due reminder opens the window from the main timer; its Dismiss is one
+// undo step of the planner, which is then modified; Ctrl+R closes it.
+TEST_F(AppDocumentTest, TheMainTimerOpensTheRemindersWindowWhoseDismissIsUndoable)
+{
+    ASSERT_TRUE(m_app->OpenDocumentFile(QString::fromStdString(Family())));
+    CPlannerAppointment* ev = FirstEvent();
+    ASSERT_NE(ev, nullptr);
+    const CPlannerTime start = CPlannerTime::GetCurrentTime() - CPlannerTimeSpan(0, 1, 0, 0);
+    {
+        std::lock_guard<std::recursive_mutex> lock(Doc().GetData().GetLock());
+        ev->m_IsRecurring = 0;
+        ev->m_IsAllDayEvent = 0;
+        ev->m_dateStart = start;
+        ev->m_dateEnd = start + CPlannerTimeSpan(0, 0, 30, 0);
+        ev->m_ReminderSet = 1;
+        ev->m_ReminderMinutesBeforeStart = 0;
+        ev->m_ReminderPlaySound = 0;
+        ev->m_ReminderDismissedUntil = CPlannerTime(2000, 1, 1);
+    }
+    Doc().GetData().RebuildReminders();
+    ASSERT_GE(Doc().GetData().DueCount(), 1);
+    ASSERT_FALSE(m_host->IsModified());
+
+    m_app->OnMainTimerReminders();
+    CRemindersWindowHost* reminders = m_app->Reminders();
+    ASSERT_NE(reminders, nullptr);
+    ASSERT_TRUE(reminders->IsOpen());
+    CDlgReminders* window = reminders->Window();
+    EXPECT_TRUE(m_app->Frame()->Action(cmd::ViewReminders)->isChecked());
+    int row = -1;
+    for (int i = 0; i < window->List()->topLevelItemCount(); ++i)
+        if (window->List()->topLevelItem(i)->text(0).toStdString() == ev->m_Subject)
+            row = i;
+    ASSERT_GE(row, 0);
+    window->SelectRow(row);
+    window->Dismiss();
+    EXPECT_EQ(ev->m_ReminderDismissedUntil, CPlannerTime(4500, 12, 31));
+    EXPECT_TRUE(m_host->IsModified());
+    EXPECT_TRUE(MenuEnabled(cmd::EditUndo));
+    m_app->Frame()->Action(cmd::EditUndo)->trigger();
+    EXPECT_EQ(ev->m_ReminderDismissedUntil, CPlannerTime(2000, 1, 1));
+    EXPECT_FALSE(Doc().GetHistory().CanUndo());
+
+    if (reminders->IsOpen()) {
+        m_app->Frame()->Action(cmd::ViewReminders)->trigger();
+        EXPECT_FALSE(reminders->IsOpen());
+        EXPECT_FALSE(m_app->Frame()->Action(cmd::ViewReminders)->isChecked());
+    }
+    EXPECT_TRUE(Asked().empty());
 }
 
 TEST_F(AppDocumentTest, CancelInTheSaveOfferKeepsTheDocumentAndItsChange)

@@ -291,6 +291,17 @@ TEST_F(EventsData, DueListRules)
     data.RebuildReminders(now);
     EXPECT_EQ(data.GetDueList(), std::vector<CPlannerAppointment*>{later});
 
+    // The reminders window takes a row's entry out by position; no other
+    // entry and no flag change, and a position past the end is refused.
+    data.ClearRemindersChanged();
+    EXPECT_FALSE(data.RemoveDueAt(1));
+    EXPECT_FALSE(data.RemoveDueAt(-1));
+    EXPECT_TRUE(data.RemoveDueAt(0));
+    EXPECT_TRUE(data.GetDueList().empty());
+    EXPECT_FALSE(data.RemindersChanged());
+    data.RebuildReminders(now);
+    EXPECT_EQ(data.GetDueList(), std::vector<CPlannerAppointment*>{later});
+
     EXPECT_EQ(data.ResetReminders(now), 4); // the deleted one too
 
     // Reminders switched off in the planner: nothing counts.
