@@ -189,8 +189,9 @@ CTavoraApp::~CTavoraApp()
     if (m_splashWindow)
         delete m_splashWindow.data();
     // The reminders window points into the planner's events: it goes first.
-    if (m_pMainTimer)
-        m_pMainTimer->stop();
+    if (m_frame)
+        if (auto* timer = m_frame->findChild<QTimer*>(QStringLiteral("mainTimer")))
+            timer->stop();
     m_reminders.reset();
     m_frame.reset();
     CPlannerTemplate::InstallIconHooks(nullptr);
@@ -354,10 +355,13 @@ CMainFrame* CTavoraApp::CreateMainFrame()
     // The planner's commands are on while a planner is open and its rule says so.
     m_frame->m_fnIsDocCommandEnabled = [this](int id) { return m_host->IsCommandEnabled(id); };
     // Stands in for the main frame's timer until it exists: merges a
-    // finished calendar import.
+    // finished calendar import and opens the reminders window when due.
     auto* timer = new QTimer(m_frame.get());
     timer->setObjectName(QStringLiteral("mainTimer"));
-    connect(timer, &QTimer::timeout, this, [this] { m_host->OnMainTimer(); });
+    connect(timer, &QTimer::timeout, this, [this] {
+        m_host->OnMainTimer();
+        OnMainTimerReminders();
+    });
     timer->start(kMainTimerMs);
     if (QAction* tips = m_frame->Action(cmd::ViewDialogToolTips))
         tips->setChecked(g_dialogTips);
@@ -385,11 +389,6 @@ void CTavoraApp::StartReminders()
     // Open Item: the event sheet of the document (an undo step of its own).
     wiring.open = [host](CPlannerAppointment& ev) { return host->Doc().EditEvent(&ev); };
     m_reminders->SetWiring(std::move(wiring));
-    // The main timer's reminders part: opens the window when the due list changed.
-    m_pMainTimer = new QTimer(this);
-    m_pMainTimer->setInterval(1000);
-    connect(m_pMainTimer, &QTimer::timeout, this, &CTavoraApp::OnMainTimerReminders);
-    m_pMainTimer->start();
 }
 
 void CTavoraApp::OnMainTimerReminders()

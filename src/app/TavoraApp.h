@@ -95,7 +95,7 @@ public:
     IDocumentHost& Host() { return *m_host; }
     CPlannerProperties& Prototype() { return m_prototype; }
     CMainFrame* Frame() const { return m_frame.get(); }
-    // The main timer's reminders part (once a second): opens the reminders
+    // The main timer's reminders part: opens the reminders
     // window when the due list changed and none is open.
     void OnMainTimerReminders();
     CRemindersWindowHost* Reminders() const { return m_reminders.get(); }
@@ -195,7 +195,6 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     // The one reminders window, over the open planner's events.
     std::unique_ptr<CRemindersWindowHost> m_reminders;
-    QTimer* m_pMainTimer = nullptr;
     std::unique_ptr<CSingleInstance> m_instance;
     QStringList m_recent;
     std::function<int(QDialog&)> m_fnRunDialog;
