@@ -18,18 +18,22 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSoundEffect>
 #include <QTabWidget>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 using prompt::Answer;
 using prompt::CPromptService;
@@ -528,6 +532,17 @@ TEST_F(EventSheet, PlayingTheShippedChimeDoesNotBlock)
     EXPECT_TRUE(sheet->EventPage()->PlaySound());
     dialogtest::Pump();
     EXPECT_TRUE(CPromptService::Instance().Asked().empty());
+    // Qt loads the sound on a thread of its own; the test ends only once
+    // that load has settled, or its unfinished request would stay behind
+    // at exit and read as a leak.
+    if (auto* effect = sheet->EventPage()->findChild<QSoundEffect*>()) {
+        QElapsedTimer waited;
+        waited.start();
+        while (effect->status() == QSoundEffect::Loading && waited.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
     Cancel(*sheet);
 }
 
