@@ -269,6 +269,32 @@ bool MapRule(const icalrecurrencetype& rule, const CPlannerTime& start, CPlanner
         return true;
     };
 
+    // BYMONTHDAY alone: a day every month (or year) has, or the last day
+    // (-1, or 28..31 with BYSETPOS=-1), which the pattern moves to a
+    // shorter month's end; a later day would be skipped where it is missing.
+    auto monthDay = [&](int type, int everyTimeUpTo, const char* skipped) {
+        if (const int clamped = nDay ? 0 : ClampedMonthDay(rule, nMonthDay, nSetPos)) {
+            ev.m_RecurrenceType = type;
+            ev.m_DayOfMonth = clamped;
+            return true;
+        }
+        if (nDay || nSetPos || nMonthDay > 1) {
+            why = "it combines month days with weekdays or positions";
+            return false;
+        }
+        const int day = rule.by_month_day[0];
+        if (day == -1) {
+            ev.m_DayOfMonth = 31;
+        } else if (day >= 1 && day <= everyTimeUpTo) {
+            ev.m_DayOfMonth = day;
+        } else {
+            why = std::string("it skips the ") + skipped + " " + std::to_string(day);
+            return false;
+        }
+        ev.m_RecurrenceType = type;
+        return true;
+    };
+
     switch (rule.freq) {
     case ICAL_DAILY_RECURRENCE:
         if (nMonthDay || nMonth || nSetPos || position) {
@@ -297,28 +323,8 @@ bool MapRule(const icalrecurrencetype& rule, const CPlannerTime& start, CPlanner
             ev.m_Instance = 5;
             return true;
         }
-        if (const int clamped = nDay ? 0 : ClampedMonthDay(rule, nMonthDay, nSetPos)) {
-            ev.m_RecurrenceType = 2;
-            ev.m_DayOfMonth = clamped;
-            return true;
-        }
-        if (nMonthDay) {
-            if (nDay || nSetPos || nMonthDay > 1) {
-                why = "it combines month days with weekdays or positions";
-                return false;
-            }
-            const int day = rule.by_month_day[0];
-            if (day == -1) {
-                ev.m_DayOfMonth = 31; // the last day, whatever the month's length
-            } else if (day >= 1 && day <= 28) {
-                ev.m_DayOfMonth = day;
-            } else {
-                why = "it skips the months without day " + std::to_string(day);
-                return false;
-            }
-            ev.m_RecurrenceType = 2;
-            return true;
-        }
+        if (nMonthDay)
+            return monthDay(2, 28, "months without day");
         if (nDay) {
             if (position == 0 && nSetPos == 0) {
                 if (interval != 1) {
@@ -352,28 +358,8 @@ bool MapRule(const icalrecurrencetype& rule, const CPlannerTime& start, CPlanner
         }
         ev.m_MonthOfYear = month;
         ev.m_Interval = 1;
-        if (const int clamped = nDay ? 0 : ClampedMonthDay(rule, nMonthDay, nSetPos)) {
-            ev.m_RecurrenceType = 5;
-            ev.m_DayOfMonth = clamped;
-            return true;
-        }
-        if (nMonthDay) {
-            if (nDay || nSetPos || nMonthDay > 1) {
-                why = "it combines month days with weekdays or positions";
-                return false;
-            }
-            const int day = rule.by_month_day[0];
-            if (day == -1) {
-                ev.m_DayOfMonth = 31;
-            } else if (day >= 1 && day <= ics::ShortestMonthLength(month)) {
-                ev.m_DayOfMonth = day;
-            } else {
-                why = "it skips the years without that day";
-                return false;
-            }
-            ev.m_RecurrenceType = 5;
-            return true;
-        }
+        if (nMonthDay)
+            return monthDay(5, ics::ShortestMonthLength(month), "years without day");
         if (nDay) {
             if (nMonth == 0) {
                 why = "it counts weekdays over the whole year";
