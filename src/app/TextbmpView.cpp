@@ -96,11 +96,15 @@ bool CTextbmpView::AskPrinter(bool landscape, CPrinterBlock& block)
 {
     QPrinter& printer = ApplicationPrinter();
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    // A file target (the print dialog's PDF) is a set-up of its own; a
-    // native target needs an installed printer.
-    if (printer.outputFormat() == QPrinter::NativeFormat &&
-        (printer.printerName().isEmpty() || QPrinterInfo::printerInfo(printer.printerName()).isNull()))
+    // A file chosen in the print dialog is a set-up of its own; otherwise
+    // an installed printer is needed (Qt falls back to an unnamed PDF
+    // target when there is none).
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        if (printer.outputFileName().isEmpty())
+            return false;
+    } else if (printer.printerName().isEmpty() || QPrinterInfo::printerInfo(printer.printerName()).isNull()) {
         return false;
+    }
     const QPageLayout layout = printer.pageLayout();
     const QRectF full = layout.fullRect(QPageLayout::Point);
     const QRectF paint = layout.paintRect(QPageLayout::Point);
@@ -512,20 +516,30 @@ bool CTextbmpView::Print(bool showDialog)
         return false;
     ++m_iJob;
     OnBeginPrinting();
-    QPainter painter;
-    bool ok = painter.begin(&printer);
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    // Qt's stand-in target without a printer has nowhere to write to; a
+    // job started on it would fail and leave the printer marked busy.
+    bool ok = printer.outputFormat() == QPrinter::NativeFormat || toFile;
     if (ok) {
-        PrintPage(painter, printer.logicalDpiX(), printer.logicalDpiY());
-        ok = painter.end();
+        QPainter painter;
+        ok = painter.begin(&printer);
+        if (ok) {
+            PrintPage(painter, printer.logicalDpiX(), printer.logicalDpiY());
+            ok = painter.end();
+        } else if (printer.printerState() == QPrinter::Active) {
+            printer.abort();
+        }
     }
-    const QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
-                           : printer.printerName().isEmpty()           ? QStringLiteral("the default printer")
-                                                                        : printer.printerName();
+    const QString target = toFile ? printer.outputFileName() : printer.printerName();
     --m_iJob;
     OnEndPrinting();
-    if (!ok)
-        ReportFailure(QStringLiteral("The page could not be printed on '%1': the printer did not accept the job.")
-                          .arg(target));
+    if (!ok) {
+        if (!toFile && QPrinterInfo::availablePrinters().isEmpty())
+            ReportFailure(QStringLiteral("The page could not be printed: no printer is installed."));
+        else
+            ReportFailure(QStringLiteral("The page could not be printed on '%1': the printer did not accept the job.")
+                              .arg(target));
+    }
     return ok;
 }
 
