@@ -54,9 +54,15 @@ public:
     }
     double ratio = 0;  // 0: the window's own
     std::vector<int> divisors;
+    int printerAsked = 0;
 
 protected:
     double CacheRatio() const override { return ratio > 0 ? ratio : CTavoraView::CacheRatio(); }
+    bool AskPrinter(bool landscape, CPrinterBlock& block) override
+    {
+        ++printerAsked;
+        return CTavoraView::AskPrinter(landscape, block);
+    }
 };
 
 // Runs the event loop until the resize countdown has run out.
@@ -522,8 +528,12 @@ TEST_F(PageWindowTest, PreviewDrawsTheJobInTwipsAndReturnsToTheWindowsDivisor)
     v.SetPreviewRunner([&](QPrintPreviewDialog& d) {
         auto* preview = d.findChild<QPrintPreviewWidget*>();
         ASSERT_NE(preview, nullptr);
-        preview->updatePreview();
-        preview->updatePreview();
+        // Every paint of the preview asks the printer afresh.
+        for (int i = 0; i < 2; ++i) {
+            const int asked = v.printerAsked;
+            preview->updatePreview();
+            EXPECT_GT(v.printerAsked, asked);
+        }
         pages = preview->pageCount();
         EXPECT_EQ(v.GetDivisor(), 1);
     });
