@@ -6,7 +6,9 @@
 #include "page/qt/QtPlannerDC.h"
 #include "planner/PlannerProperties.h"
 
+#include <QEvent>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QWheelEvent>
 
 #include <memory>
@@ -20,6 +22,32 @@ CTavoraView::CTavoraView(CTavoraDoc& doc, QWidget* parent) : CTextbmpView(parent
 }
 
 CTavoraView::~CTavoraView() { m_doc.RemoveView(this); }
+
+frame::IFrameView* CTavoraView::Create(CTavoraDoc& doc, int viewNumber, frame::IFrameServices& services,
+                                       QWidget* parent)
+{
+    auto* view = new CTavoraView(doc, parent);
+    view->SetFrameServices(&services);
+    view->SelectView(viewNumber);
+    return view;
+}
+
+bool CTavoraView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange) {
+        disconnect(m_activation);
+        for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                m_activation = connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                                       [this](Qt::WindowStates before, Qt::WindowStates now) {
+                                           if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
+                                               OnActivateView();
+                                       });
+                break;
+            }
+    }
+    return CTextbmpView::event(event);
+}
 
 CPlannerSet* CTavoraView::ViewRecord() const
 {

@@ -38,6 +38,11 @@ public:
     explicit CTavoraView(CTavoraDoc& doc, QWidget* parent = nullptr);
     ~CTavoraView() override;
 
+    // The main frame's view factory: the view of viewNumber of doc in a new
+    // child window, reporting to services.
+    static frame::IFrameView* Create(CTavoraDoc& doc, int viewNumber, frame::IFrameServices& services,
+                                     QWidget* parent);
+
     void SetFrameServices(frame::IFrameServices* services) { m_pFrame = services; }
     // Shows the planner's last view.
     void OnInitialUpdate();
@@ -77,6 +82,8 @@ protected:
     QString DocumentTitle() const override;
     QString ExportFolder() const override;
     void wheelEvent(QWheelEvent* event) override;
+    // Follows the child window it is put in, to hear when it is activated.
+    bool event(QEvent* event) override;
 
 private:
     CPlannerSet* ViewRecord() const;
@@ -89,4 +96,5 @@ private:
     int m_iView = -1;
     int m_iLandscapeSeen = -1;
     frame::IFrameServices* m_pFrame = nullptr;
+    QMetaObject::Connection m_activation;
 };

@@ -19,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -34,6 +36,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -675,6 +678,63 @@ TEST_F(PageWindowTest, SaveAsImageFailuresNameTheFileAndWriteNothing)
     prompt::CScriptedPrompts prompts({{prompt::Answer::Cancel, {}}});
     EXPECT_FALSE(v.SaveAsImage());
     EXPECT_EQ(prompt::CPromptService::Instance().Asked().size(), 1u);
+}
+
+// --- in the main frame's tabs
+
+struct FrameServices : frame::IFrameServices
+{
+    void SetPaneText(int pane, const QString& text, const QColor&) override { panes[pane] = text; }
+    void SetStatusText(const QString& text) override { status = text; }
+    void SelectZoomEntry(int value) override { zooms.push_back(value); }
+    std::map<int, QString> panes;
+    QString status;
+    std::vector<int> zooms;
+};
+
+TEST_F(PageWindowTest, ViewsInTabsFollowActivationAndOnlyTheActiveOneDraws)
+{
+    MakePlanner(true);
+    CPlannerSet* second = doc->GetPlanner().GetView(doc->GetPlanner().AddView("Second"));
+    second->SetLayout("Year");
+    second->SetLayerSet("All");
+    second->m_nZoomState = CTextbmpView::ZOOM_FIT_WIDTH;
+    FrameServices services;
+    QMdiArea area;
+    area.setViewMode(QMdiArea::TabbedView);
+    area.resize(900, 650);
+    auto* first = static_cast<CTavoraView*>(CTavoraView::Create(*doc, 0, services, nullptr));
+    auto* other = static_cast<CTavoraView*>(CTavoraView::Create(*doc, 1, services, nullptr));
+    QMdiSubWindow* sub1 = area.addSubWindow(first);
+    QMdiSubWindow* sub2 = area.addSubWindow(other);
+    area.show();
+    area.setActiveSubWindow(sub1);
+    QCoreApplication::processEvents();
+    Settle(*first);
+    EXPECT_EQ(first->GetViewNumber(), 0);
+    EXPECT_EQ(other->GetViewNumber(), 1);
+    EXPECT_EQ(services.panes[1], QStringLiteral("Layer: All"));
+
+    // Activating the second tab sets the zoom box to its fit state.
+    services.zooms.clear();
+    area.setActiveSubWindow(sub2);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(services.zooms.empty());
+    EXPECT_EQ(services.zooms.back(), frame::ZOOM_PAGE_WIDTH);
+    area.setActiveSubWindow(sub1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(services.zooms.back(), 110);
+
+    // The window behind the maximised active one builds nothing.
+    first->grab();
+    const int hidden = other->CacheBuilds();
+    other->Redraw();
+    other->grab();
+    EXPECT_EQ(other->CacheBuilds(), hidden);
+    area.setActiveSubWindow(sub2);
+    QCoreApplication::processEvents();
+    other->grab();
+    EXPECT_EQ(other->CacheBuilds(), hidden + 1);
 }
 
 // --- pictures of the example planners
