@@ -73,12 +73,7 @@ CDlgLayers::CDlgLayers(CPropertiesState& state, QWidget* parent)
     setObjectName(QStringLiteral("DlgLayers"));
     m_pTitle = propsheet::TitleLabel(this);
 
-    m_pLayerSet = new QComboBox(this);
-    m_pLayerSet->setObjectName(QStringLiteral("layerSetCombo"));
-    m_pLayerSet->setEditable(true);
-    m_pLayerSet->setInsertPolicy(QComboBox::NoInsert);
-    m_pLayerSet->setMinimumWidth(200);
-    m_pLayerSet->setAccessibleName(QStringLiteral("Layer Set"));
+    m_pLayerSet = propsheet::RecordCombo(this, "layerSetCombo", QStringLiteral("Layer Set"));
     auto* setLabel = new QLabel(QStringLiteral("Layer Set:"), this);
     setLabel->setObjectName(QStringLiteral("layerSetLabel"));
     setLabel->setBuddy(m_pLayerSet);
@@ -191,7 +186,11 @@ CDlgLayers::CDlgLayers(CPropertiesState& state, QWidget* parent)
     layout->addLayout(body, 1);
 
     connect(m_pLayerSet, qOverload<int>(&QComboBox::activated), this, &CDlgLayers::ChooseLayerSet);
-    connect(m_pLayerSet->lineEdit(), &QLineEdit::editingFinished, this, [this] { (void)RenameLayerSet(); });
+    connect(m_pLayerSet->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        // Focus passing through a page not filled yet renames nothing.
+        if (IsLoaded())
+            (void)RenameLayerSet();
+    });
     connect(m_pNew, &QPushButton::clicked, this, &CDlgLayers::NewLayerSet);
     connect(m_pDelete, &QPushButton::clicked, this, &CDlgLayers::DeleteLayerSet);
     connect(m_pList, &CCategoryGridList::checkToggled, this, [this](int row, bool on) {

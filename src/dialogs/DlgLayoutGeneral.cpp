@@ -62,12 +62,7 @@ CDlgLayoutGeneral::CDlgLayoutGeneral(CPropertiesState& state, QWidget* parent)
     setObjectName(QStringLiteral("DlgLayoutGeneral"));
     m_pTitle = propsheet::TitleLabel(this);
 
-    m_pLayout = new QComboBox(this);
-    m_pLayout->setObjectName(QStringLiteral("layoutCombo"));
-    m_pLayout->setEditable(true);
-    m_pLayout->setInsertPolicy(QComboBox::NoInsert);
-    m_pLayout->setMinimumWidth(200);
-    m_pLayout->setAccessibleName(QStringLiteral("Layout"));
+    m_pLayout = propsheet::RecordCombo(this, "layoutCombo", QStringLiteral("Layout"));
     auto* layoutLabel = new QLabel(QStringLiteral("Layout:"), this);
     layoutLabel->setObjectName(QStringLiteral("layoutLabel"));
     layoutLabel->setBuddy(m_pLayout);
@@ -210,7 +205,11 @@ CDlgLayoutGeneral::CDlgLayoutGeneral(CPropertiesState& state, QWidget* parent)
     layout->addStretch(1);
 
     connect(m_pLayout, qOverload<int>(&QComboBox::activated), this, &CDlgLayoutGeneral::ChooseLayout);
-    connect(m_pLayout->lineEdit(), &QLineEdit::editingFinished, this, [this] { (void)RenameLayout(); });
+    connect(m_pLayout->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        // Focus passing through a page not filled yet renames nothing.
+        if (IsLoaded())
+            (void)RenameLayout();
+    });
     connect(m_pNew, &QPushButton::clicked, this, &CDlgLayoutGeneral::NewLayout);
     connect(m_pDelete, &QPushButton::clicked, this, &CDlgLayoutGeneral::DeleteLayout);
     connect(m_pMargins, &QPushButton::clicked, this, &CDlgLayoutGeneral::EditMargins);

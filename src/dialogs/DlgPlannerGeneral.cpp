@@ -59,13 +59,10 @@ CDlgPlannerGeneral::CDlgPlannerGeneral(CPropertiesState& state, QWidget* parent)
     setObjectName(QStringLiteral("DlgPlannerGeneral"));
     m_pTitle = propsheet::TitleLabel(this);
 
-    m_pView = NameCombo(this, "viewCombo");
-    m_pView->setEditable(true);
-    m_pView->setInsertPolicy(QComboBox::NoInsert);
+    m_pView = propsheet::RecordCombo(this, "viewCombo", QStringLiteral("View"));
     m_pViewLabel = new QLabel(QStringLiteral("View:"), this);
     m_pViewLabel->setObjectName(QStringLiteral("viewLabel"));
     m_pViewLabel->setBuddy(m_pView);
-    m_pView->setAccessibleName(QStringLiteral("View"));
     m_pOrder = new QSpinBox(this);
     m_pOrder->setObjectName(QStringLiteral("viewOrderSpin"));
     m_pOrder->setAccessibleName(QStringLiteral("Change view order"));
@@ -180,7 +177,11 @@ CDlgPlannerGeneral::CDlgPlannerGeneral(CPropertiesState& state, QWidget* parent)
     layout->addStretch(1);
 
     connect(m_pView, qOverload<int>(&QComboBox::activated), this, &CDlgPlannerGeneral::ChooseView);
-    connect(m_pView->lineEdit(), &QLineEdit::editingFinished, this, [this] { (void)RenameView(); });
+    connect(m_pView->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        // Focus passing through a page not filled yet renames nothing.
+        if (IsLoaded())
+            (void)RenameView();
+    });
     connect(m_pOrder, qOverload<int>(&QSpinBox::valueChanged), this, &CDlgPlannerGeneral::OnSpin);
     connect(m_pNew, &QPushButton::clicked, this, &CDlgPlannerGeneral::NewView);
     connect(m_pDelete, &QPushButton::clicked, this, &CDlgPlannerGeneral::DeleteView);

@@ -91,15 +91,10 @@ CDlgThemeGeneral::CDlgThemeGeneral(CPropertiesState& state, QWidget* parent)
     setObjectName(QStringLiteral("DlgThemeGeneral"));
     m_pTitle = propsheet::TitleLabel(this);
 
-    m_pTheme = new QComboBox(this);
-    m_pTheme->setObjectName(QStringLiteral("themeCombo"));
-    m_pTheme->setEditable(true);
-    m_pTheme->setInsertPolicy(QComboBox::NoInsert);
-    m_pTheme->setMinimumWidth(200);
+    m_pTheme = propsheet::RecordCombo(this, "themeCombo", QStringLiteral("Theme"));
     auto* themeLabel = new QLabel(QStringLiteral("Theme:"), this);
     themeLabel->setObjectName(QStringLiteral("themeLabel"));
     themeLabel->setBuddy(m_pTheme);
-    m_pTheme->setAccessibleName(QStringLiteral("Theme"));
     m_pNew = new QPushButton(QStringLiteral("New"), this);
     m_pNew->setObjectName(QStringLiteral("newButton"));
     dialogtips::SetToolTip(m_pNew, QStringLiteral("Create a new <b>Theme</b>"));
@@ -200,7 +195,11 @@ CDlgThemeGeneral::CDlgThemeGeneral(CPropertiesState& state, QWidget* parent)
     layout->addWidget(functions);
 
     connect(m_pTheme, qOverload<int>(&QComboBox::activated), this, &CDlgThemeGeneral::ChooseTheme);
-    connect(m_pTheme->lineEdit(), &QLineEdit::editingFinished, this, [this] { (void)RenameTheme(); });
+    connect(m_pTheme->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        // Focus passing through a page not filled yet renames nothing.
+        if (IsLoaded())
+            (void)RenameTheme();
+    });
     connect(m_pNew, &QPushButton::clicked, this, &CDlgThemeGeneral::NewTheme);
     connect(m_pDelete, &QPushButton::clicked, this, &CDlgThemeGeneral::DeleteTheme);
     connect(m_pCopy, &QPushButton::clicked, this, &CDlgThemeGeneral::CopyStyles);

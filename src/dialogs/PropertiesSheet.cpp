@@ -1,6 +1,7 @@
 #include "dialogs/PropertiesSheet.h"
 
 #include "dialogs/Accessibility.h"
+#include "dialogs/DialogParts.h"
 #include "dialogs/DlgLayers.h"
 #include "dialogs/DlgLayoutGeneral.h"
 #include "dialogs/DlgPlannerGeneral.h"
@@ -78,7 +79,7 @@ bool EditProperties(QWidget* parent, CPlannerProperties& planner, int startPage,
                     const CPlannerData* events)
 {
     CPropertiesSheet sheet(planner, startPage, themeSet, themeStyle, events, parent);
-    return sheet.exec() == QDialog::Accepted;
+    return dialogparts::RunModal(sheet) == QDialog::Accepted;
 }
 
 CPropertiesSheet* SheetOf(const QWidget* page)
@@ -100,6 +101,18 @@ std::string NewName(const CExtendedObArray& list)
         if (!taken)
             return name;
     }
+}
+
+QComboBox* RecordCombo(QWidget* page, const char* objectName, const QString& accessibleName)
+{
+    auto* combo = new QComboBox(page);
+    combo->setObjectName(QLatin1String(objectName));
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
+    combo->setMinimumWidth(200);
+    combo->setAccessibleName(accessibleName);
+    return combo;
 }
 
 void FillNames(QComboBox* combo, const CExtendedObArray& list, int current)

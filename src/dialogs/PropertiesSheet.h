@@ -89,6 +89,10 @@ CPropertiesSheet* SheetOf(const QWidget* page);
 // is taken, so a new record never shares its name.
 std::string NewName(const CExtendedObArray& list);
 
+// The editable combo that picks and names the record a page edits. It
+// completes nothing: a name typed is the name meant.
+QComboBox* RecordCombo(QWidget* page, const char* objectName, const QString& accessibleName);
+
 // Refills an editable record combo with the names of list and selects
 // current (-1: nothing, empty text).
 void FillNames(QComboBox* combo, const CExtendedObArray& list, int current);
