@@ -65,7 +65,7 @@ CDlgNewPlanner1::CDlgNewPlanner1(CPlannerTemplate& templates, QWidget* parent)
         QStringLiteral("Enter a name for the new Planner and select a template from which to create it:"), this);
     text->setObjectName(QStringLiteral("introLabel"));
     text->setWordWrap(true);
-    auto* banner = new CPictureFrame("Images/Banner2.jpg", QSize(120, 200), this);
+    auto* banner = new CPictureFrame("Images/Banner2.jpg", QSize(110, 220), this);
     banner->setObjectName(QStringLiteral("bannerPicture"));
     banner->setAccessibleName(QStringLiteral("New Planner"));
 
