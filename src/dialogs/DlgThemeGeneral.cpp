@@ -147,12 +147,14 @@ CDlgThemeGeneral::CDlgThemeGeneral(CPropertiesState& state, QWidget* parent)
     itemCaption->setObjectName(QStringLiteral("itemCaptionLabel"));
     m_pItem = new QLabel(this);
     m_pItem->setObjectName(QStringLiteral("itemLabel"));
+    m_pItem->setAccessibleName(QStringLiteral("Item"));
     QFont itemFont(QStringLiteral("Arial"));
     itemFont.setPixelSize(14);
     itemFont.setWeight(QFont::ExtraBold);
     m_pItem->setFont(itemFont);
     m_pFont = new QLabel(this);
     m_pFont->setObjectName(QStringLiteral("fontLabel"));
+    m_pFont->setAccessibleName(QStringLiteral("Font description"));
     m_pFontButton = new QPushButton(QStringLiteral("..."), this);
     m_pFontButton->setObjectName(QStringLiteral("fontButton"));
     m_pFontButton->setAccessibleName(QStringLiteral("Font"));

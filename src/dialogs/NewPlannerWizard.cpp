@@ -102,6 +102,7 @@ CDlgNewPlanner1::CDlgNewPlanner1(CPlannerTemplate& templates, QWidget* parent)
     templateLabel->setBuddy(m_pTemplate);
     m_pDescription = new QLabel(this);
     m_pDescription->setObjectName(QStringLiteral("descriptionLabel"));
+    m_pDescription->setAccessibleName(QStringLiteral("Description"));
     m_pDescription->setTextFormat(Qt::RichText);
     m_pDescription->setWordWrap(true);
     m_pDescription->setAlignment(Qt::AlignTop | Qt::AlignLeft);
