@@ -103,9 +103,9 @@ void CDlgPlannerMain::OnActivate()
     const QString config = QString::fromStdString(p.GetConfigPath());
     m_sEventsPath = QString::fromStdString(p.GetEventsFile());
     m_pFile->setText(FileNameOf(config));
-    m_pFile->setToolTip(QString::fromStdString(p.GetStoredConfigPath()));
+    dialogtips::SetToolTip(m_pFile, QString::fromStdString(p.GetStoredConfigPath()));
     m_pEvents->setText(FileNameOf(m_sEventsPath));
-    m_pEvents->setToolTip(QString::fromStdString(p.GetStoredEventsFile()));
+    dialogtips::SetToolTip(m_pEvents, QString::fromStdString(p.GetStoredEventsFile()));
     {
         const QSignalBlocker block(m_pCombined);
         m_pCombined->setChecked(p.m_bCombinedFile != 0);
@@ -137,7 +137,7 @@ void CDlgPlannerMain::Browse()
     m_State.planner.SetEventsFile(CXSysVar::EscapeLiteral(path.toStdString()));
     m_sEventsPath = QString::fromStdString(m_State.planner.GetEventsFile());
     m_pEvents->setText(FileNameOf(m_sEventsPath));
-    m_pEvents->setToolTip(QString::fromStdString(m_State.planner.GetStoredEventsFile()));
+    dialogtips::SetToolTip(m_pEvents, QString::fromStdString(m_State.planner.GetStoredEventsFile()));
 }
 
 bool CDlgPlannerMain::OnStore()

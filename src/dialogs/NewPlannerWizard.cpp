@@ -184,9 +184,9 @@ void CDlgNewPlanner1::ReadTemplate()
 void CDlgNewPlanner1::ShowPaths()
 {
     m_pName->setText(QFileInfo(m_sConfig).fileName());
-    m_pName->setToolTip(m_sConfig);
+    dialogtips::SetToolTip(m_pName, m_sConfig);
     m_pEvents->setText(QFileInfo(m_sEvents).fileName());
-    m_pEvents->setToolTip(m_sEvents);
+    dialogtips::SetToolTip(m_pEvents, m_sEvents);
 }
 
 void CDlgNewPlanner1::UpdateEnabling()

@@ -350,3 +350,21 @@ TEST_F(LayersPage, StyleIconAndKeyOfTheFocusedCategory)
     EXPECT_EQ(travel->m_nStyle, 2);
     EXPECT_EQ(travel->m_bShowOnKey, 0);
 }
+
+TEST_F(LayersPage, RebuildWithoutTheEventsRunsWhenThePlannerIsTaken)
+{
+    auto* ev = new CPlannerAppointment;
+    ev->m_Subject = "Audit";
+    ev->m_dateStart = ev->m_dateEnd = CPlannerTime(2026, 6, 1);
+    ev->m_CategoryList = {"Audits"};
+    data.AddEvent(ev);
+    CPropertiesSheet sheet(*copy, CPropertiesSheet::kLayersPage, 0, -1, nullptr);
+    sheet.show();
+    dialogtest::Pump();
+    prompt::CScriptedPrompts prompts({prompt::Reply {}});
+    Press(sheet, "rebuildButton");
+    EXPECT_EQ(copy->GetActions(), std::vector<std::string> {"buildcategories"});
+    sheet.accept();
+    TakeCopy();
+    EXPECT_GE(planner.FindMasterCategory("Audits"), 0);
+}
