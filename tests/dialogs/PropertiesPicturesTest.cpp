@@ -78,8 +78,11 @@ TEST_F(PropertiesPictures, EachPageOfTheSheet)
     const char* names[] = {"planner", "views", "themes", "layout", "layers"};
     for (int i = 0; i < sheet->PageCount(); ++i) {
         ASSERT_TRUE(sheet->SetActivePage(i));
-        if (i == CPropertiesSheet::kThemesPage)
+        if (i == CPropertiesSheet::kThemesPage) {
             Get<QRadioButton>(sheet->Page(i), "categoriesRadio")->click();
+            auto* styles = Get<QTreeWidget>(sheet->Page(i), "styleList");
+            styles->setCurrentItem(styles->topLevelItem(2));
+        }
         if (i == CPropertiesSheet::kLayersPage) {
             auto* list = Get<QTreeWidget>(sheet->Page(i), "categoryList");
             list->setCurrentItem(list->topLevelItem(4));
