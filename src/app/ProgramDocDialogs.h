@@ -33,8 +33,12 @@ public:
     // under the events lock only what the sheet changed.
     bool EditEvent(CPlannerAppointment& event, CPlannerProperties& planner, int page,
                    const std::string& caption) override;
-    // The planner properties sheet is not there yet: logged, nothing changes.
+    // The planner properties sheet on the document's copy of the planner;
+    // the document takes the copy back on OK.
     bool EditProperties(CPlannerProperties& planner, int page, int themeValue1, int themeValue2) override;
+    // The document's events, which the sheet's Rebuild reads; without them
+    // the rebuild is queued and runs when the document takes the copy.
+    void SetEvents(const CPlannerData* events) { m_pEvents = events; }
     bool Search(CPlannerData& events, CPlannerProperties& planner) override;
     bool ChooseHolidays(CHolidayFile& table, std::string& country) override;
     bool ImportWizard(std::string& file, int& mode) override;
@@ -48,4 +52,5 @@ private:
     int Run(QDialog& dialog);
 
     QPointer<QWidget> m_pParent;
+    const CPlannerData* m_pEvents = nullptr;
 };
