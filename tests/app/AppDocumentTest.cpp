@@ -96,7 +96,7 @@ TEST_F(AppDocumentTest, TheExamplePlannerOpensThroughTheDocument)
     EXPECT_EQ(m_host->PathName(), Family());
     EXPECT_EQ(Doc().GetPathName(), Family());
     EXPECT_FALSE(doctest::Subjects(Doc().GetData()).empty());
-    EXPECT_EQ(m_app->Frame()->windowTitle(), QStringLiteral("Tavora - Family.tv"));
+    EXPECT_EQ(m_app->Frame()->windowTitle(), QStringLiteral("Family.tv"));
     EXPECT_GE(m_app->Frame()->ViewTitles().size(), 2);
     EXPECT_EQ(m_app->Frame()->ViewTitles().size(), static_cast<qsizetype>(m_host->ViewNames().size()));
     EXPECT_EQ(m_app->RecentFiles().value(0), QString::fromStdString(Family()));
@@ -257,7 +257,7 @@ TEST_F(AppDocumentTest, CancelInTheSaveOfferKeepsTheDocumentAndItsChange)
     EXPECT_EQ(m_host->PathName(), Family());
     EXPECT_TRUE(m_host->IsModified());
     EXPECT_EQ(FirstEvent()->m_Subject, "Kept");
-    EXPECT_EQ(m_app->Frame()->windowTitle(), QStringLiteral("Tavora - Family.tv"));
+    EXPECT_EQ(m_app->Frame()->windowTitle(), QStringLiteral("Family.tv *"));
 
     // No drops the change and opens the other planner; the file is as it was.
     Answer({{prompt::Answer::No, {}}});
