@@ -1,5 +1,6 @@
 #include "app/ChildFrame.h"
 
+#include <QMenu>
 #include <QWidget>
 
 CChildFrame::CChildFrame(frame::IFrameView* view, int viewNumber, QWidget* parent)
@@ -17,6 +18,10 @@ CChildFrame::CChildFrame(frame::IFrameView* view, int viewNumber, QWidget* paren
     }
     m_pWidget = widget;
     setWidget(widget);
+    if (QMenu* menu = systemMenu()) {
+        menu->setObjectName(QStringLiteral("systemMenu"));
+        menu->setAccessibleName(QStringLiteral("Window menu"));
+    }
 }
 
 int CChildFrame::ViewNumber() const

@@ -22,8 +22,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QStatusBar>
@@ -77,6 +79,24 @@ QString Mnemonic(QString text)
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// A 16 by 16 picture of a short sign, for the picture-only bars' buttons
+// that have no standard picture.
+QIcon GlyphIcon(const QString& glyph)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.setDevicePixelRatio(2.0);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(glyph.size() > 1 ? 10 : 15);
+    painter.setFont(font);
+    painter.setPen(QColor(0x20, 0x40, 0x80));
+    painter.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, glyph);
+    return QIcon(pixmap);
+}
+
 // Standard pictures for the bar buttons that have an obvious one; the
 // others show their text.
 QIcon IconFor(int id, QStyle* style)
@@ -93,6 +113,10 @@ QIcon IconFor(int id, QStyle* style)
     case cmd::Forward: return style->standardIcon(QStyle::SP_MediaSeekForward);
     case cmd::NextPage: return style->standardIcon(QStyle::SP_MediaSkipForward);
     case cmd::PlannerProperties: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case cmd::ZoomIn: return GlyphIcon(QStringLiteral("+"));
+    case cmd::ZoomOut: return GlyphIcon(QString(QChar(0x2212)));
+    case cmd::IncreaseTextSize: return GlyphIcon(QStringLiteral("A+"));
+    case cmd::ReduceTextSize: return GlyphIcon(QStringLiteral("A") + QChar(0x2212));
     default: return QIcon();
     }
 }
@@ -120,6 +144,30 @@ const char* EntryPrefix(frame::DynamicMenu menu)
 }
 
 } // namespace
+
+void frame::NameActions(QObject* root)
+{
+    for (QAction* action : root->findChildren<QAction*>()) {
+        QString caption = a11y::WithoutMnemonic(action->text());
+        if (caption.isEmpty() && action->parent() != nullptr)
+            caption = action->parent()->objectName();
+        if (action->objectName().isEmpty() && !caption.isEmpty()) {
+            QString name;
+            bool upper = false;
+            for (const QChar c : caption) {
+                if (!c.isLetterOrNumber()) {
+                    upper = !name.isEmpty();
+                    continue;
+                }
+                name += name.isEmpty() ? c.toLower() : upper ? c.toUpper() : c;
+                upper = false;
+            }
+            action->setObjectName(name + QStringLiteral("Action"));
+        }
+        if (action->property("accessibleName").toString().isEmpty() && !caption.isEmpty())
+            action->setProperty("accessibleName", caption);
+    }
+}
 
 void CMainFrame::SetDefaultViewFactory(ViewFactory factory)
 {
@@ -168,8 +216,10 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_fnViewFactory(D
     m_pMainTimer->start(kMainTimerMs);
     SetStatusText(QStringLiteral("Ready"));
 
-    resize(900, 640);
+    // Wide enough for the five bars in one row.
+    resize(1120, 720);
     a11y::NameControls(this);
+    frame::NameActions(this);
     UpdateCommandStates();
 }
 
@@ -331,7 +381,9 @@ void CMainFrame::CreateToolBars()
                     m_pZoomBox->addItem(entry.text, entry.value);
                 m_pZoomBox->setCurrentIndex(frame::ZoomEntryFor(100));
                 connect(m_pZoomBox, &QComboBox::activated, this, &CMainFrame::OnZoomChosen);
-                bar->addWidget(m_pZoomBox);
+                QAction* boxAction = bar->addWidget(m_pZoomBox);
+                boxAction->setObjectName(QStringLiteral("zoomBoxAction"));
+                boxAction->setProperty("accessibleName", QStringLiteral("Zoom"));
             } else {
                 bar->addAction(m_actions.at(id));
             }
@@ -559,14 +611,8 @@ bool CMainFrame::OnCommand(int id)
     case cmd::WindowArrange: return true; // tabs hold no icons to arrange
     case cmd::NextPane: m_pMdi->activateNextSubWindow(); return true;
     case cmd::PrevPane: m_pMdi->activatePreviousSubWindow(); return true;
-    default: break;
+    default: return false;
     }
-    frame::DynamicMenu menu;
-    if (frame::FindRange(id, menu)) {
-        // The active view takes these; without one nothing happens.
-        return ActiveView() != nullptr;
-    }
-    return false;
 }
 
 bool CMainFrame::OnUpdateCommand(int id, frame::CCommandState& state) const
@@ -614,8 +660,11 @@ void CMainFrame::OpenChildFrames()
         if (first == nullptr)
             first = child;
     }
-    if (first != nullptr)
+    if (first != nullptr) {
         m_pMdi->setActiveSubWindow(first);
+        if (!isVisible())
+            m_pPendingActive = first;
+    }
     UpdateTitles();
     UpdateCommandStates();
 }
@@ -628,6 +677,7 @@ CChildFrame* CMainFrame::OpenChildFrame(int viewNumber)
         view = m_fnViewFactory(*doc, viewNumber, *this, nullptr);
     auto* child = new CChildFrame(view, viewNumber);
     m_pMdi->addSubWindow(child);
+    frame::NameActions(child);
     child->showMaximized();
     UpdateTitles();
     return child;
@@ -985,6 +1035,11 @@ void CMainFrame::ShowTips(bool show)
         static const HtmlInfo none;
         auto* tips = new CDlgTips(m_pInfo != nullptr ? *m_pInfo : none, this);
         tips->setAttribute(Qt::WA_DeleteOnClose);
+        // Closed is closed, before the deferred deletion runs.
+        connect(tips, &QDialog::finished, this, [this, tips] {
+            if (m_pTips == tips)
+                m_pTips = nullptr;
+        });
         m_pTips = tips;
     }
     m_pTips->showNormal();
@@ -997,6 +1052,10 @@ void CMainFrame::ShowSplash()
         return;
     auto* splash = new CDlgSplash(this);
     splash->setAttribute(Qt::WA_DeleteOnClose);
+    connect(splash, &QDialog::finished, this, [this, splash] {
+        if (m_pSplash == splash)
+            m_pSplash = nullptr;
+    });
     m_pSplash = splash;
     // A picture that cannot be loaded leaves the window unseen; it still
     // closes itself on time.
@@ -1079,12 +1138,12 @@ void CMainFrame::closeEvent(QCloseEvent* event)
             frame::DecideClose(IntSetting("ShowProgram"), IntSetting("CloseToTray"), TrayAvailable());
         if (decision.action != frame::WindowAction::Close) {
             event->ignore();
+            m_bWasMaximised = isMaximized();
             if (!decision.why.isEmpty())
                 CLog::Instance().Write("LOG: Close: %s\n", decision.why.toUtf8().constData());
             if (decision.action == frame::WindowAction::HideToTray) {
                 HideToTray();
             } else {
-                m_bWasMaximised = isMaximized();
                 showMinimized();
             }
             return;
@@ -1102,6 +1161,17 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         m_pTray->hide();
     QMainWindow::closeEvent(event);
     emit closedForGood();
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_pPendingActive)
+        QTimer::singleShot(0, this, [this] {
+            if (m_pPendingActive)
+                m_pMdi->setActiveSubWindow(m_pPendingActive);
+            m_pPendingActive = nullptr;
+        });
 }
 
 void CMainFrame::changeEvent(QEvent* event)

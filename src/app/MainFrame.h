@@ -32,10 +32,18 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 class QToolBar;
+
+namespace frame {
+// Gives every action under root that has none an object name ("caption in
+// lowerCamel" + "Action") and an accessible name (its caption): the
+// toolkit's own actions (bar toggles, a window's system menu).
+void NameActions(QObject* root);
+} // namespace frame
 
 class CMainFrame : public QMainWindow, public frame::IFrameServices, private frame::ICommandTarget
 {
@@ -186,6 +194,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The frame's own commands.
@@ -230,6 +239,9 @@ private:
     QMenu* m_pTrayMenu = nullptr;
     QTimer* m_pMainTimer = nullptr;
     QPointer<QDialog> m_pCancelFullScreen;
+    // The window to activate once the area is on screen (a hidden area
+    // activates its last window when it appears).
+    QPointer<QMdiSubWindow> m_pPendingActive;
     QPointer<QDialog> m_pTips;
     QPointer<QDialog> m_pSplash;
 
