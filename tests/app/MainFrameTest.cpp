@@ -626,6 +626,21 @@ TEST_F(MainFrameTest, TheCloseBoxHidesToTheTrayAndRestoreBringsTheWindowBackMaxi
     EXPECT_TRUE(closedForGood);
 }
 
+TEST_F(MainFrameTest, MinimisingWithShowProgram1LeavesOnlyTheTrayIcon)
+{
+    CMainFrame::SetTrayAvailableForTests(true);
+    m_settings["ShowProgram"] = 1;
+    m_frame->showMaximized();
+    ASSERT_TRUE(WaitFor([this] { return m_frame->isMaximized(); }));
+    m_frame->showMinimized();
+    EXPECT_TRUE(WaitFor([this] { return m_frame->IsHiddenToTray() && m_frame->isHidden(); }));
+    EXPECT_TRUE(m_frame->IsTrayIconShown());
+    m_frame->RestoreWindow();
+    EXPECT_TRUE(WaitFor([this] { return m_frame->isVisible() && m_frame->isMaximized(); }));
+    // ShowProgram 1 keeps its icon.
+    EXPECT_TRUE(m_frame->IsTrayIconShown());
+}
+
 // --- the main timer
 
 TEST_F(MainFrameTest, OneAutomaticSavePerChangeWhileTheTimerTicksDuringTheSave)
