@@ -379,6 +379,8 @@ CMainFrame* CTavoraApp::CreateMainFrame()
     }
     m_frame->SetSkin(Q(m_vars.GetValueTop("Skin", true)));
     m_frame->SetRecentFiles(m_recent);
+    // The icon as ShowProgram wants it, now that the frame reads the settings.
+    m_frame->ApplyTrayState(false);
     StartReminders();
     ShowOpenPlanner();
     if (m_vars.GetInt("Splash") != 0)
