@@ -17,11 +17,33 @@ public:
     void RenumberTitles() override;
     void AddToRecentFiles(const std::string& path) override;
     void DispatchMessages() override;
+    doc::IDocView* ActiveView() const override { return m_fnActiveView ? m_fnActiveView() : nullptr; }
+    void OpenViewWindow() override
+    {
+        if (m_fnOpenViewWindow)
+            m_fnOpenViewWindow();
+    }
+    void CloseViewWindow(doc::IDocView* view) override
+    {
+        if (m_fnCloseViewWindow)
+            m_fnCloseViewWindow(view);
+    }
+    void ActivateWindow(doc::IDocView* view) override
+    {
+        if (m_fnActivateWindow)
+            m_fnActivateWindow(view);
+    }
+    bool IsRemindersWindowOpen() const override { return m_fnRemindersOpen && m_fnRemindersOpen(); }
 
     // Set by the application: the frame shows the title anew, the recent
-    // list takes a file.
+    // list takes a file; the main frame's child windows.
     std::function<void()> m_fnTitlesChanged;
     std::function<void(const std::string&)> m_fnAddToRecent;
+    std::function<doc::IDocView*()> m_fnActiveView;
+    std::function<void()> m_fnOpenViewWindow;
+    std::function<void(doc::IDocView*)> m_fnCloseViewWindow;
+    std::function<void(doc::IDocView*)> m_fnActivateWindow;
+    std::function<bool()> m_fnRemindersOpen;
 };
 
 class CProgramDocDialogs : public doc::IDocDialogs
