@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/ModificationHistory.h"
 #include "app/SingleInstance.h"
+#include "app/TextbmpView.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DialogFlags.h"
 #include "dialogs/DlgSplash.h"
@@ -13,6 +14,7 @@
 #include "dialogs/DlgWait.h"
 #include "dialogs/ExecImageVersion.h"
 #include "dialogs/HelpHook.h"
+#include "dialogs/NewPlannerWizard.h"
 #include "dialogs/DlgInitialSettings.h"
 #include "dialogs/DlgOptionsGeneral.h"
 #include "dialogs/PromptService.h"
@@ -885,20 +887,7 @@ int CTavoraApp::RunDialog(QDialog& dialog)
 
 bool CTavoraApp::DefaultWizard(CPlannerProperties& prototype)
 {
-    // Stands in for the new-planner wizard: the template's first entry.
-    const std::string file = CXSystem::FindDataFile(CPlannerTemplate::kTemplateFileName);
-    CPlannerTemplate source;
-    source.SetSysVar(&m_vars);
-    CXFile::ClearLastError();
-    if (file.empty() || !source.Read(CXSysVar::EscapeLiteral(file))) {
-        const QString why = file.empty() ? QStringLiteral("%1 not found").arg(CPlannerTemplate::kTemplateFileName)
-                                         : Q(CXFile::LastError());
-        (void)Prompts().Message(PromptParent(), QStringLiteral("Cannot read the planner templates: %1").arg(why),
-                                prompt::Buttons::Ok, prompt::Icon::Error);
-        return false;
-    }
-    prototype.NewFromTemplate(source, false);
-    return true;
+    return newplanner::RunWizard(PromptParent(), prototype);
 }
 
 void CTavoraApp::OnFileNew()
@@ -926,7 +915,9 @@ void CTavoraApp::OnFileOpen()
 
 void CTavoraApp::OnFilePrintSetup()
 {
-    QPrinter printer;
+    // The one printer set-up that printing, preview and the page's metrics
+    // all read.
+    QPrinter& printer = CTextbmpView::ApplicationPrinter();
     printer.setPageOrientation(m_iPrinterOrientation == static_cast<int>(QPageLayout::Portrait)
                                    ? QPageLayout::Portrait
                                    : QPageLayout::Landscape);
@@ -934,6 +925,9 @@ void CTavoraApp::OnFilePrintSetup()
     dialog.setObjectName(QStringLiteral("PageSetupDialog"));
     if (RunDialog(dialog) == QDialog::Accepted) {
         m_iPrinterOrientation = static_cast<int>(printer.pageLayout().orientation());
+        if (m_frame != nullptr)
+            if (auto* view = dynamic_cast<CTextbmpView*>(m_frame->ActiveView()))
+                view->SetOrientation(view->IsLandscape(), true);
         RefreshPlanner();
     }
 }

@@ -14,6 +14,7 @@ CTavoraDocumentHost::CTavoraDocumentHost(CXSysVar& vars) : m_Doc(&vars)
 {
     m_Doc.SetHost(&m_Host);
     m_Doc.SetDialogs(&m_Dialogs);
+    m_Dialogs.SetEvents(&m_Doc.GetData());
     // Without widgets (a console run) the document waits for its worker
     // without a window.
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
@@ -66,6 +67,11 @@ void CTavoraDocumentHost::NewFromPrototype(const CPlannerProperties& prototype, 
         std::lock_guard<std::recursive_mutex> lock(m_Doc.GetData().GetLock());
         CPlannerProperties& planner = m_Doc.GetPlanner();
         planner.Assign(prototype);
+        // The wizard may have read an existing events file, or a template's
+        // actions loaded events: the new planner keeps them, so its first
+        // save does not write an empty list over that file.
+        if (CPlannerData* events = prototype.GetPlannerData())
+            m_Doc.GetData().TakeEventsFrom(*events);
         planner.SetConfigPath(CXSysVar::EscapeLiteral(pathName));
         if (!eventsPath.empty())
             planner.SetEventsFile(CXSysVar::EscapeLiteral(eventsPath));
