@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -308,6 +309,9 @@ bool CTavoraApp::ParseArguments(const QStringList& args, Options& options, QStri
                 error = QStringLiteral("--screenshot needs a file name");
                 return false;
             }
+        } else if (a == QLatin1String("--report-first-paint")) {
+            options.reportFirstPaint = true;
+            options.singleInstance = false;
         } else {
             error = QStringLiteral("unknown option '%1'").arg(a);
             return false;
@@ -497,6 +501,14 @@ bool CTavoraApp::InitInstance(const Options& options)
         if (auto* gui = qobject_cast<QApplication*>(QCoreApplication::instance())) {
             gui->setQuitOnLastWindowClosed(false);
             connect(m_frame.get(), &CMainFrame::closedForGood, gui, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        if (options.reportFirstPaint) {
+            CTextbmpView::SetPaintedHook([this] {
+                CTextbmpView::SetPaintedHook(nullptr);
+                std::fputs("first page painted\n", stdout);
+                std::fflush(stdout);
+                QTimer::singleShot(0, this, [this] { RequestQuit(); });
+            });
         }
         m_frame->show();
         if (!options.screenshot.isEmpty()) {

@@ -70,6 +70,9 @@ public:
     {
         QStringList files;  // planners named on the command line
         QString screenshot; // save the main window there once shown, then quit
+        // Print "first page painted" on standard output once a planner
+        // window has shown its page, then quit (the start-up benchmark).
+        bool reportFirstPaint = false;
         // A picture-taking run is independent of the user's running program.
         bool singleInstance = true;
     };

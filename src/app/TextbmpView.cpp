@@ -354,8 +354,22 @@ void CTextbmpView::paintEvent(QPaintEvent* event)
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(paperF);
     // The copy covers the outline's inner half.
-    if (!m_cache.Surface().isNull())
+    if (!m_cache.Surface().isNull()) {
         painter.drawImage(cacheRect.topLeft(), m_cache.Surface());
+        if (PaintedHook())
+            PaintedHook()();
+    }
+}
+
+std::function<void()>& CTextbmpView::PaintedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void CTextbmpView::SetPaintedHook(std::function<void()> hook)
+{
+    PaintedHook() = std::move(hook);
 }
 
 void CTextbmpView::resizeEvent(QResizeEvent* event)

@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     CTavoraApp::Options options;
     QString error;
     if (!CTavoraApp::ParseArguments(QApplication::arguments().mid(1), options, error)) {
-        std::fprintf(stderr, "tavora: %s\nusage: tavora [--screenshot FILE.png] [PLANNER]\n", error.toLocal8Bit().constData());
+        std::fprintf(stderr, "tavora: %s\nusage: tavora [--screenshot FILE.png] [--report-first-paint] [PLANNER]\n", error.toLocal8Bit().constData());
         return 2;
     }
     // Each planner window shows its view's page.
