@@ -228,10 +228,7 @@ void CDayAppointmentBase::SetupIcon(CPlannerDC& dc)
     if (name.empty() && ShowsText())
         return;
     m_bHasIcon = true;
-    CDCFont font;
-    m_pPage->SelectStyleFont(dc, EventTextType(), font, false, 1.0);
-    CScopedFont sf(dc, font);
-    m_iIconSize = static_cast<int>(std::abs(dc.GetTextExtent("Wy").cy) * 1.3);
+    m_iIconSize = static_cast<int>(m_pPage->LabelIconHeight(dc, EventTextType()) * 1.3);
     if (name != m_sLoadedIcon) {
         m_sLoadedIcon = name;
         m_pImage.reset();
@@ -255,7 +252,7 @@ CPageRect CDayAppointmentBase::PlaceLabel(CPlannerDC& dc, const CPageRect& area)
 {
     std::string text;
     CPageRect r = LabelText(dc, area, false, text);
-    m_sText = text;
+    m_sText = std::move(text);
     m_rect = r;
     ResetDrag();
     return r;
@@ -290,9 +287,11 @@ CPageRect CDayAppointmentBase::LabelText(CPlannerDC& dc, const CPageRect& area, 
         return CPageRect(A.left, A.bottom - iw, A.left + sh, A.bottom);
     }
     if (!draw) {
-        text = m_pAppointment ? m_pAppointment->m_Subject : std::string();
+        text.clear();
         if (m_pAppointment && L.m_bDisplayTime && !m_pAppointment->m_IsAllDayEvent)
-            text = TimeText() + text;
+            text = TimeText();
+        if (m_pAppointment)
+            text += m_pAppointment->m_Subject;
         if (text.empty())
             text = "[Blank]";
     }
@@ -308,15 +307,16 @@ CPageRect CDayAppointmentBase::LabelText(CPlannerDC& dc, const CPageRect& area, 
         const int avail = L.m_bClipText ? (alongEnd - alongStart) - pad - iw
                                         : (rotated ? grid.top : grid.right) - alongStart - iw;
         bool shortened = false;
-        std::string shown = Shorten(dc, text, avail, shortened);
+        // The text is the caller's to give up (a copy when drawing).
+        std::string shown = Shorten(dc, std::move(text), avail, shortened);
         if (!draw && shortened && m_pAppointment && !m_pAppointment->m_ShortText.empty())
             shown = Shorten(dc, m_pAppointment->m_ShortText, avail, shortened);
         put(alongStart + half + iw, rotated ? A.left : A.bottom, shown);
-        if (!draw)
-            text = shown;
         const CPageSize s = dc.GetTextExtent(shown);
         length = s.cx + pad + iw;
         thickness = s.cy;
+        if (!draw)
+            text = std::move(shown);
     } else {
         const std::vector<std::string> words = Words(text);
         const int lineHeight = sh;
@@ -347,7 +347,7 @@ CPageRect CDayAppointmentBase::LabelText(CPlannerDC& dc, const CPageRect& area, 
             result += " ";
         }
         if (!draw)
-            text = result;
+            text = std::move(result);
         thickness = lineHeight * lines;
     }
     if (rotated) {

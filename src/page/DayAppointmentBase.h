@@ -102,7 +102,7 @@ protected:
 private:
     void MakeSegments();
     // Measures (draw false) or draws the label text in area A; returns the
-    // measured rectangle. text: in/out, the label text.
+    // measured rectangle. text: in/out, the label text; drawing uses it up.
     CPageRect LabelText(CPlannerDC& dc, const CPageRect& A, bool draw, std::string& text);
     void DrawLabel(CPlannerDC& dc);
 

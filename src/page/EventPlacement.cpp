@@ -252,7 +252,21 @@ void CPlannerPage::LabelMetrics(CPlannerDC& dc, int textType, int& W, int& sw, i
         sh = blank.cy;
     }
     if (known)
-        *known = CLabelMetrics {true, W, sw, sh};
+        *known = CLabelMetrics {true, W, sw, sh, known->wy};
+}
+
+int CPlannerPage::LabelIconHeight(CPlannerDC& dc, int textType)
+{
+    CLabelMetrics* known = m_bPlacing ? &m_LabelMetrics[textType] : nullptr;
+    if (known && known->wy >= 0)
+        return known->wy;
+    CDCFont font;
+    SelectStyleFont(dc, textType, font, false, 1.0);
+    CScopedFont sf(dc, font);
+    const int wy = std::abs(dc.GetTextExtent("Wy").cy);
+    if (known)
+        known->wy = wy;
+    return wy;
 }
 
 void CDayAppointment::LayoutDay()

@@ -189,3 +189,23 @@ TEST_F(ImageFiles, IconsAreMadeOncePerPictureAndKind)
     EXPECT_EQ(pixels(c).pixel(0, 0), qRgb(200, 0, 0));
     EXPECT_FALSE(loader.LoadIcon((dir / "missing.png").string(), false, 0));
 }
+
+// A missing file fails with the same message every time it is asked for,
+// and is read once it is there.
+TEST_F(ImageFiles, AMissingFileFailsAlikeUntilItAppears)
+{
+    const std::string path = (dir / "later.png").string();
+    CPageImageLoader loader;
+    EXPECT_FALSE(loader.Load(path));
+    const std::string first = loader.LastError();
+    EXPECT_NE(first.find("No such file or directory"), std::string::npos) << first;
+    EXPECT_FALSE(loader.Load((dir / "other.png").string()));
+    EXPECT_FALSE(loader.Load(path));
+    EXPECT_EQ(loader.LastError(), first);
+    QImage src(2, 2, QImage::Format_RGB32);
+    src.fill(Qt::red);
+    ASSERT_TRUE(src.save(QString::fromStdString(path)));
+    auto img = loader.Load(path);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->Width(), 2);
+}

@@ -549,7 +549,18 @@ bool Save(const QImage& image, const std::string& path, bool replace, std::strin
 std::unique_ptr<IPageImage> CPageImageLoader::Load(const std::string& path)
 {
     struct stat st {};
-    const bool known = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool found = ::stat(path.c_str(), &st) == 0;
+    const bool absent = !found && errno == ENOENT;
+    const bool known = found && S_ISREG(st.st_mode);
+    // A file that is still not there fails as it did: a page asks for a
+    // missing icon once for every event that shows it.
+    if (absent) {
+        auto gone = m_missing.find(path);
+        if (gone != m_missing.end()) {
+            m_sLastError = gone->second;
+            return nullptr;
+        }
+    }
     if (known) {
         auto it = m_read.find(path);
         if (it != m_read.end()) {
@@ -564,6 +575,8 @@ std::unique_ptr<IPageImage> CPageImageLoader::Load(const std::string& path)
     auto img = pageimage::Load(path, error);
     if (!img) {
         m_sLastError = error;
+        if (absent)
+            m_missing[path] = error;
         return nullptr;
     }
     // Remembered as the file was before it was read: a change while reading

@@ -115,4 +115,5 @@ private:
     };
     std::string m_sLastError;
     std::map<std::string, CRead> m_read;
+    std::map<std::string, std::string> m_missing;  // files not there when last asked for, and why
 };

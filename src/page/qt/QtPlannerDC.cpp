@@ -118,20 +118,30 @@ void CQtPlannerDC::TextOut(int x, int y, const std::string& text)
     // bit as well (24) the baseline.
     const double top = (align & 24) == 24 ? -ascent : (align & ALIGN_BOTTOM) ? -(ascent + descent) : 0;
 
-    m_painter.save();
-    m_painter.resetTransform();
-    m_painter.translate(Map(x, y));
+    // Every other drawing sets its own pen and brush and draws in device
+    // units, so the text changes the painter's state without saving and
+    // restoring it: a PDF writes the whole graphics state again at each
+    // restore, and a page draws tens of thousands of texts. The text is
+    // drawn in its own frame, so its glyphs land where they always did.
+    const QTransform before = m_painter.transform();
+    QTransform t;
+    t.translate(Map(x, y).x(), Map(x, y).y());
     // Escapement is counted in tenths of a degree; on the y-up page 2700
     // turns the text to read up the page, a quarter turn anticlockwise as
     // seen.
     if (GetFont().escapement % 3600 != 0)
-        m_painter.rotate(GetFont().escapement / 10.0);
+        t.rotate(GetFont().escapement / 10.0);
+    m_painter.setTransform(t);
     if (!IsTransparent())
         m_painter.fillRect(QRectF(lx, top, w, ascent + descent), PageColour(GetBkColor()));
-    m_painter.setFont(f.font);
-    m_painter.setPen(PageColour(GetTextColor()));
+    if (m_painter.font() != f.font)
+        m_painter.setFont(f.font);
+    // Text takes only the pen's colour.
+    const QColor colour = PageColour(GetTextColor());
+    if (m_painter.pen().style() == Qt::NoPen || m_painter.pen().color() != colour)
+        m_painter.setPen(colour);
     m_painter.drawText(QPointF(lx, top + ascent), s);
-    m_painter.restore();
+    m_painter.setTransform(before);
 }
 
 void CQtPlannerDC::ApplyPen()
