@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPaintDevice>
 #include <QPen>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -129,7 +130,8 @@ void CQtPlannerDC::TextOut(int x, int y, const std::string& text)
     // Escapement is counted in tenths of a degree; on the y-up page 2700
     // turns the text to read up the page, a quarter turn anticlockwise as
     // seen.
-    if (GetFont().escapement % 3600 != 0)
+    const bool turned = GetFont().escapement % 3600 != 0;
+    if (turned)
         t.rotate(GetFont().escapement / 10.0);
     m_painter.setTransform(t);
     if (!IsTransparent())
@@ -140,7 +142,35 @@ void CQtPlannerDC::TextOut(int x, int y, const std::string& text)
     const QColor colour = PageColour(GetTextColor());
     if (m_painter.pen().style() == Qt::NoPen || m_painter.pen().color() != colour)
         m_painter.setPen(colour);
-    m_painter.drawText(QPointF(lx, top + ascent), s);
+    if (turned || lx != 0 || top != 0) {
+        // Turned, centred, right or bottom aligned text is left to the
+        // painter: the glyphs of a shaped run would not land on quite the
+        // same fractions of a pixel there. Labels are upright, left and top
+        // aligned.
+        m_painter.drawText(QPointF(lx, top + ascent), s);
+        m_painter.setTransform(before);
+        return;
+    }
+    auto run = f.runs.find(text);
+    if (run == f.runs.end()) {
+        QTextLayout layout(s, f.font, m_painter.device());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        QList<QGlyphRun> shaped = layout.glyphRuns();
+        // The layout's baseline sits at its line's ascent; the text's at the font's.
+        const double shift = ascent - line.ascent();
+        if (shift != 0)
+            for (QGlyphRun& r : shaped) {
+                QList<QPointF> positions = r.positions();
+                for (QPointF& p : positions)
+                    p.ry() += shift;
+                r.setPositions(positions);
+            }
+        run = f.runs.emplace(text, std::move(shaped)).first;
+    }
+    for (const QGlyphRun& r : run->second)
+        m_painter.drawGlyphRun(QPointF(lx, top), r);
     m_painter.setTransform(before);
 }
 
