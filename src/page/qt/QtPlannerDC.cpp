@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPen>
 #include <QTextLayout>
 
@@ -24,6 +25,8 @@ CQtPlannerDC::CQtPlannerDC(QPainter& painter, CPagePoint origin, int divisor, do
     m_sy = D * dpiY / 1440.0;
     m_toDevice = QTransform(m_sx, 0, 0, -m_sy, -origin.x * m_sx, origin.y * m_sy);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const QPaintEngine* engine = painter.paintEngine();
+    m_bGlyphRuns = engine && (engine->type() == QPaintEngine::Raster || engine->type() == QPaintEngine::Pdf);
 }
 
 QRectF CQtPlannerDC::MapRect(const CPageRect& r) const
@@ -142,11 +145,11 @@ void CQtPlannerDC::TextOut(int x, int y, const std::string& text)
     const QColor colour = PageColour(GetTextColor());
     if (m_painter.pen().style() == Qt::NoPen || m_painter.pen().color() != colour)
         m_painter.setPen(colour);
-    if (turned || lx != 0 || top != 0) {
+    if (turned || lx != 0 || top != 0 || !m_bGlyphRuns) {
         // Turned, centred, right or bottom aligned text is left to the
         // painter: the glyphs of a shaped run would not land on quite the
         // same fractions of a pixel there. Labels are upright, left and top
-        // aligned.
+        // aligned. An SVG keeps text as text only when it is given text.
         m_painter.drawText(QPointF(lx, top + ascent), s);
         m_painter.setTransform(before);
         return;

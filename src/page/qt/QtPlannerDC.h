@@ -94,6 +94,8 @@ private:
     double m_sx, m_sy;
     double m_dpiY;
     bool m_bPrinting;
+    // Whether texts may be drawn from their shaped glyphs (pictures and PDF).
+    bool m_bGlyphRuns = false;
     CPagePoint m_current;
     std::vector<std::unique_ptr<FontEntry>> m_fonts;
     FontEntry* m_pFont = nullptr;
