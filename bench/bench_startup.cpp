@@ -60,6 +60,7 @@ struct Fixture
         CPlannerProperties props;
         CPlannerData data;
         props.SetPlannerData(&data);
+        data.SetOwner(&props);
         benchplanner::FillBusyPlanner(props, data);
         planner = root / "Busy.tv";
         props.SetEventsFile((root / "Busy.dat").string());
