@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QWheelEvent>
 
 #include <memory>
@@ -227,17 +228,34 @@ void CTavoraView::OnUpdate(int hint, CExtendedObject* object)
     Redraw(true);
 }
 
-void CTavoraView::DrawHere(CPlannerDC& dc, const CPageRect& paper, const CPageRect& printArea)
+bool CTavoraView::BuildHere(CPlannerDC& dc, const CPageRect& paper, const CPageRect& printArea)
 {
     if (ViewRecord() == nullptr)
-        return;
+        return false;
     // Line widths and gaps of one device pixel are measured on the window's
     // own mapping, also while printing.
     const double s = PixelsPerUnit();
     if (s > 0)
         m_page.SetDeviceScale(static_cast<float>(1.0 / s), static_cast<float>(1.0 / s));
     m_page.Build(dc, paper, printArea, GetDivisor());
-    m_page.Draw(dc);
+    return true;
+}
+
+void CTavoraView::DrawHere(CPlannerDC& dc, const CPageRect& paper, const CPageRect& printArea)
+{
+    if (BuildHere(dc, paper, printArea))
+        m_page.Draw(dc);
+}
+
+void CTavoraView::DrawCache(CQtPlannerDC& dc, const QRect& area, const CPageRect& paper, const CPageRect& printArea,
+                            bool kept)
+{
+    if (!BuildHere(dc, paper, printArea)) {
+        dc.Painter().fillRect(area, Qt::white);
+        m_repaint.Forget();
+        return;
+    }
+    m_repaint.Draw(m_page, dc, area, kept);
 }
 
 QString CTavoraView::PdfPrinterName() const

@@ -13,6 +13,7 @@
 #include "app/TextbmpView.h"
 #include "page/PlannerPage.h"
 #include "page/qt/PageImage.h"
+#include "page/qt/PageRepaint.h"
 
 class CTavoraDoc;
 class CPlannerLayout;
@@ -76,6 +77,9 @@ public:
     // --- the page window
     bool IsLandscape() const override;
     void DrawHere(CPlannerDC& dc, const CPageRect& paper, const CPageRect& printArea) override;
+    // The cache's drawing: after a change only what changed is repainted.
+    void DrawCache(CQtPlannerDC& dc, const QRect& area, const CPageRect& paper, const CPageRect& printArea,
+                   bool kept) override;
 
 protected:
     QString PdfPrinterName() const override;
@@ -89,10 +93,13 @@ private:
     CPlannerSet* ViewRecord() const;
     CPlannerLayout* Layout() const;
     void RefreshLayerPane();
+    // Builds the page for dc; false when there is no view to build.
+    bool BuildHere(CPlannerDC& dc, const CPageRect& paper, const CPageRect& printArea);
 
     CTavoraDoc& m_doc;
     CPlannerPage m_page;
     CPageImageLoader m_loader;
+    CPageRepaint m_repaint;
     int m_iView = -1;
     int m_iLandscapeSeen = -1;
     frame::IFrameServices* m_pFrame = nullptr;

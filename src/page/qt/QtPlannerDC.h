@@ -39,6 +39,7 @@ public:
     double ScaleX() const { return m_sx; }
     double ScaleY() const { return m_sy; }
     const QTransform& PageToDevice() const { return m_toDevice; }
+    QPainter& Painter() { return m_painter; }
     QPointF Map(int x, int y) const { return m_toDevice.map(QPointF(x, y)); }
     // The normalised device rectangle of a page rectangle.
     QRectF MapRect(const CPageRect& rect) const;
