@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <memory>
+#include <utility>
 
 CTavoraView::CTavoraView(CTavoraDoc& doc, QWidget* parent) : CTextbmpView(parent), m_doc(doc)
 {
@@ -243,19 +244,29 @@ bool CTavoraView::BuildHere(CPlannerDC& dc, const CPageRect& paper, const CPageR
 
 void CTavoraView::DrawHere(CPlannerDC& dc, const CPageRect& paper, const CPageRect& printArea)
 {
-    if (BuildHere(dc, paper, printArea))
+    const CCacheDraw cache = std::exchange(m_cacheDraw, CCacheDraw {});
+    const bool toCache = cache.dc != nullptr && cache.dc == &dc;
+    if (!BuildHere(dc, paper, printArea)) {
+        if (toCache) {
+            cache.dc->Painter().fillRect(cache.area, Qt::white);
+            m_repaint.Forget();
+        }
+        return;
+    }
+    if (toCache)
+        m_repaint.Draw(m_page, *cache.dc, cache.area, cache.kept);
+    else
         m_page.Draw(dc);
 }
 
 void CTavoraView::DrawCache(CQtPlannerDC& dc, const QRect& area, const CPageRect& paper, const CPageRect& printArea,
                             bool kept)
 {
-    if (!BuildHere(dc, paper, printArea)) {
-        dc.Painter().fillRect(area, Qt::white);
-        m_repaint.Forget();
-        return;
-    }
-    m_repaint.Draw(m_page, dc, area, kept);
+    // The cache is drawn through DrawHere like every other target; DrawHere
+    // knows it by its context and repaints there only what changed.
+    m_cacheDraw = CCacheDraw {&dc, area, kept};
+    DrawHere(dc, paper, printArea);
+    m_cacheDraw = CCacheDraw {};
 }
 
 QString CTavoraView::PdfPrinterName() const

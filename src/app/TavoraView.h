@@ -59,6 +59,8 @@ public:
     void Zoom(int request);
 
     CPlannerPage& Page() { return m_page; }
+    // How the cache was last drawn (the whole page or the part that changed).
+    const CPageRepaint& Repaint() const { return m_repaint; }
     CTavoraDoc& Doc() { return m_doc; }
     // A fixed "today" (pictures that must not change with the date).
     void SetToday(const CPlannerTime& today) { m_page.SetToday(today); }
@@ -100,6 +102,14 @@ private:
     CPlannerPage m_page;
     CPageImageLoader m_loader;
     CPageRepaint m_repaint;
+    // The cache drawing DrawCache hands to DrawHere.
+    struct CCacheDraw
+    {
+        CQtPlannerDC* dc = nullptr;
+        QRect area;
+        bool kept = false;
+    };
+    CCacheDraw m_cacheDraw;
     int m_iView = -1;
     int m_iLandscapeSeen = -1;
     frame::IFrameServices* m_pFrame = nullptr;

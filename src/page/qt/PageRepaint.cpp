@@ -344,6 +344,8 @@ QRegion CPageRepaint::Draw(CPlannerPage& page, CQtPlannerDC& dc, const QRect& su
             dc.Flush();
             painter.restore();
             m_units = std::move(now);
+            m_lastArea = dirty;
+            m_bLastPartial = true;
             return dirty;
         }
     }
@@ -356,5 +358,7 @@ QRegion CPageRepaint::Draw(CPlannerPage& page, CQtPlannerDC& dc, const QRect& su
     dc.Flush();
     m_surface = surface;
     m_toDevice = dc.PageToDevice();
-    return QRegion(surface);
+    m_lastArea = QRegion(surface);
+    m_bLastPartial = false;
+    return m_lastArea;
 }

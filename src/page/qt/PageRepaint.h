@@ -36,6 +36,9 @@ public:
     QRegion Draw(CPlannerPage& page, CQtPlannerDC& dc, const QRect& surface, bool kept);
     // The next Draw draws the whole page.
     void Forget() { m_units.clear(); }
+    // What the last Draw painted, and whether that was only part of the surface.
+    const QRegion& LastArea() const { return m_lastArea; }
+    bool LastWasPartial() const { return m_bLastPartial; }
 
     struct Unit
     {
@@ -51,4 +54,6 @@ private:
     std::vector<Unit> m_units;  // of the picture drawn last
     QRect m_surface;
     QTransform m_toDevice;
+    QRegion m_lastArea;
+    bool m_bLastPartial = false;
 };
