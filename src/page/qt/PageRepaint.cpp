@@ -19,6 +19,19 @@ class CUnitDC : public CPlannerDC
 public:
     enum Mode { kRecord, kRecordAndDraw, kDrawMarked };
 
+    // The state a unit starts in, so that a unit can be drawn alone.
+    struct Start
+    {
+        CDCFont font;
+        CDCPen pen;
+        CDCBrush brush;
+        uint32_t text = 0, bk = 0;
+        bool transparent = false;
+        int align = 0;
+        CPagePoint current;
+        bool aa = false;
+    };
+
     CUnitDC(CQtPlannerDC& target, Mode mode, std::vector<CPageRepaint::Unit>* out, const std::vector<char>* marks)
         : m_target(target), m_mode(mode), m_out(out), m_marks(marks)
     {
@@ -28,9 +41,13 @@ public:
         m_target.Painter().setRenderHint(QPainter::Antialiasing, false);
     }
 
-    void Begin(int unit)
+    // Notes the state the unit starts in (when asked to keep it).
+    void Begin(int unit, std::vector<Start>* starts = nullptr)
     {
         End();
+        if (starts)
+            starts->push_back(Start {GetFont(), GetPen(), GetBrush(), GetTextColor(), GetBkColor(), IsTransparent(),
+                                     GetTextAlign(), m_current, m_aa});
         m_unit = unit;
         m_hash = kSeed;
         m_box = QRectF();
@@ -50,10 +67,29 @@ public:
         m_drawing = false;
     }
 
+    // Puts back the state a unit started in, to draw it without the units before it.
+    void Restore(const Start& s)
+    {
+        SelectFont(s.font);
+        SelectPen(s.pen);
+        SelectBrush(s.brush);
+        SetTextColor(s.text);
+        SetBkColor(s.bk);
+        SetTransparent(s.transparent);
+        SetTextAlign(s.align);
+        m_current = s.current;
+        m_aa = s.aa;
+    }
+
     CPageSize GetTextExtent(const std::string& text) override
     {
         m_target.SelectFont(GetFont());
         return m_target.GetTextExtent(text);
+    }
+    std::string FitText(std::string text, int avail, bool& shortened) override
+    {
+        m_target.SelectFont(GetFont());
+        return m_target.FitText(std::move(text), avail, shortened);
     }
     void TextOut(int x, int y, const std::string& text) override
     {
@@ -61,13 +97,21 @@ public:
         Mix(x), Mix(y), Mix(std::hash<std::string_view>()(text));
         MixFont();
         Mix(GetTextColor()), Mix(GetBkColor()), Mix(IsTransparent()), Mix(GetTextAlign()), Mix(m_aa);
-        // The text's reach around its anchor, whatever its alignment and
-        // turn, with room for overhanging glyphs.
+        // The text's reach: its box in its own upright frame as the real
+        // context places it (across: by alignment; down: any of the three
+        // vertical placements), with room for overhanging glyphs, turned
+        // by the escapement about the anchor.
         const CPageSize e = GetTextExtent(text);
         const double w = std::abs(e.cx * m_target.ScaleX()), h = std::abs(e.cy * m_target.ScaleY());
+        const int align = GetTextAlign();
+        const double lx = (align & ALIGN_CENTRE) == ALIGN_CENTRE ? -w / 2 : (align & ALIGN_RIGHT) ? -w : 0;
+        const QRectF local = QRectF(lx, -h, w, 2 * h).adjusted(-h / 2 - 2, -2, h / 2 + 2, 2);
+        QTransform turn;
         const QPointF a = m_target.Map(x, y);
-        const double rx = GetFont().escapement % 3600 != 0 ? w + 2 * h : w + h, ry = GetFont().escapement % 3600 != 0 ? rx : 2 * h;
-        Reach(QRectF(a.x() - rx - 2, a.y() - ry - 2, 2 * rx + 4, 2 * ry + 4));
+        turn.translate(a.x(), a.y());
+        if (GetFont().escapement % 3600 != 0)
+            turn.rotate(GetFont().escapement / 10.0);
+        Reach(turn.mapRect(local));
         if (Sync(true))
             m_target.TextOut(x, y, text);
     }
@@ -250,9 +294,26 @@ private:
     CPagePoint m_current;
 };
 
-void DrawThrough(CPlannerPage& page, CUnitDC& dc)
+void DrawThrough(CPlannerPage& page, CUnitDC& dc, std::vector<CUnitDC::Start>* starts = nullptr)
 {
     page.DrawUnits(dc, [&](int unit) {
+        dc.Begin(unit, starts);
+        return true;
+    });
+    dc.End();
+}
+
+// Draws only the marked units, each from the state it started in.
+void DrawMarked(CPlannerPage& page, CUnitDC& dc, const std::vector<char>& marks,
+                const std::vector<CUnitDC::Start>& starts)
+{
+    page.DrawUnits(dc, [&](int unit) {
+        const auto i = static_cast<size_t>(unit);
+        if (i >= marks.size() || i >= starts.size() || !marks[i]) {
+            dc.End();
+            return false;
+        }
+        dc.Restore(starts[i]);
         dc.Begin(unit);
         return true;
     });
@@ -319,10 +380,12 @@ QRegion CPageRepaint::Draw(CPlannerPage& page, CQtPlannerDC& dc, const QRect& su
     QPainter& painter = dc.Painter();
     if (kept && !m_units.empty() && surface == m_surface && dc.PageToDevice() == m_toDevice) {
         std::vector<Unit> now;
+        std::vector<CUnitDC::Start> starts;
         now.reserve(m_units.size());
+        starts.reserve(m_units.size());
         {
             CUnitDC sum(dc, CUnitDC::kRecord, &now, nullptr);
-            DrawThrough(page, sum);
+            DrawThrough(page, sum, &starts);
         }
         const QRegion dirty = Changed(m_units, now) & surface;
         double area = 0;
@@ -339,7 +402,7 @@ QRegion CPageRepaint::Draw(CPlannerPage& page, CQtPlannerDC& dc, const QRect& su
                 painter.fillRect(r, Qt::white);
             {
                 CUnitDC draw(dc, CUnitDC::kDrawMarked, nullptr, &marks);
-                DrawThrough(page, draw);
+                DrawMarked(page, draw, marks, starts);
             }
             dc.Flush();
             painter.restore();

@@ -161,6 +161,25 @@ CPageSize CQtPlannerDC::GetTextExtent(const std::string& text)
     return CPageSize {static_cast<int>(std::lround(w / m_sx)), std::max(1, static_cast<int>(std::lround(h / m_sy)))};
 }
 
+std::string CQtPlannerDC::FitText(std::string text, int avail, bool& shortened)
+{
+    FontEntry& f = CurrentFont();
+    auto known = f.fits.find(text);
+    if (known != f.fits.end())
+        for (const FontEntry::Fit& fit : known->second)
+            if (fit.avail == avail) {
+                shortened = fit.shortened;
+                text.resize(fit.length);
+                return text;
+            }
+    const std::string whole = text;
+    std::string fitted = CPlannerDC::FitText(std::move(text), avail, shortened);
+    if (f.fits.size() >= kMaxTextsPerFont)
+        f.fits.clear();
+    f.fits[whole].push_back(FontEntry::Fit {avail, fitted.size(), shortened});
+    return fitted;
+}
+
 void CQtPlannerDC::TextOut(int x, int y, const std::string& text)
 {
     Flush();

@@ -50,6 +50,7 @@ public:
     QFont MakeFont(const CDCFont& font) const;
 
     CPageSize GetTextExtent(const std::string& text) override;
+    std::string FitText(std::string text, int avail, bool& shortened) override;
     void TextOut(int x, int y, const std::string& text) override;
     void FillSolidRect(const CPageRect& rect, uint32_t colour) override;
     void OutlineRect(const CPageRect& rect) override;
@@ -85,6 +86,16 @@ private:
         // subjects over and over. Glyph positions are from the text's start
         // with the baseline at the font's ascent.
         std::unordered_map<std::string, QList<QGlyphRun>> runs;
+        // Texts fitted to a width (FitText), by text: the width asked for,
+        // the length kept and whether anything was taken off. Labels are
+        // fitted to the same few widths over and over.
+        struct Fit
+        {
+            int avail;
+            size_t length;
+            bool shortened;
+        };
+        std::unordered_map<std::string, std::vector<Fit>> fits;
     };
     // Fonts, widths and shaped texts outlive the context: the window makes a
     // new context for every redraw of its page, and the page measures and
