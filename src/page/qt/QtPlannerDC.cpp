@@ -223,11 +223,13 @@ void CQtPlannerDC::TextOut(int x, int y, const std::string& text)
     const QColor colour = PageColour(GetTextColor());
     if (m_painter.pen().style() == Qt::NoPen || m_painter.pen().color() != colour)
         m_painter.setPen(colour);
-    if (turned || lx != 0 || top != 0 || !m_bGlyphRuns) {
-        // Turned, centred, right or bottom aligned text is left to the
-        // painter: the glyphs of a shaped run would not land on quite the
-        // same fractions of a pixel there. Labels are upright, left and top
-        // aligned. An SVG keeps text as text only when it is given text.
+    if (lx != 0 || top != 0 || !m_bGlyphRuns) {
+        // Centred, right or bottom aligned text is left to the painter: the
+        // glyphs of a shaped run would not land on quite the same fractions
+        // of a pixel there. Labels are left and top aligned, upright or
+        // turned with the text's own frame (their glyphs land on the same
+        // pixels either way). An SVG keeps text as text only when it is
+        // given text.
         m_painter.drawText(QPointF(lx, top + ascent), s);
         m_painter.setTransform(before);
         return;
