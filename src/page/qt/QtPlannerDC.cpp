@@ -65,9 +65,9 @@ QFont CQtPlannerDC::MakeFont(const CDCFont& f) const
 namespace {
 // Bounds of the shared caches: a page has a handful of fonts and some
 // thousands of distinct texts; past these the cache starts afresh.
-constexpr size_t kMaxSharedFonts = 64;
+constexpr size_t kMaxSharedFonts = 32;
 constexpr size_t kMaxTextsPerFont = 100000;
-constexpr size_t kMaxRunsPerFont = 20000;
+constexpr size_t kMaxRunsPerFont = 4000;
 } // namespace
 
 std::shared_ptr<CQtPlannerDC::FontEntry> CQtPlannerDC::SharedFont(const FontKey& key, const std::function<QFont()>& make,
