@@ -21,8 +21,9 @@ inline const char* kSubjects[] = {"Team meeting", "Dentist", "Board meeting with
                                   "Project review: spring release", "Birthday", "School trip to the museum",
                                   "Quarterly budget", "Call Alex", "Swimming lesson", "Rent due", "Book club"};
 
-// Fills an empty planner: one theme, layout, layer set and view ("Main").
-inline void FillBusyPlanner(CPlannerProperties& props, CPlannerData& data)
+// Fills an empty planner: one theme, layout, layer set and view ("Main");
+// fewer events where a test wants the same kind of planner smaller.
+inline void FillBusyPlanner(CPlannerProperties& props, CPlannerData& data, int events = kEvents)
 {
     props.AddTheme("Plain");
     std::vector<std::string> names;
@@ -51,7 +52,7 @@ inline void FillBusyPlanner(CPlannerProperties& props, CPlannerData& data)
     const long first = CPlannerTime(2024, 1, 1).DayNumber();
     const int busyDays[] = {10, 45, 46, 100, 150, 151, 152, 200, 250, 300, 340};
     const int singleDays[] = {2, 4, 8, 16, 32, 64, 1};
-    for (int i = 0; i < kEvents; ++i) {
+    for (int i = 0; i < events; ++i) {
         auto* e = new CPlannerAppointment();
         e->m_Subject = kSubjects[rng() % std::size(kSubjects)];
         e->m_CategoryList = {names[rng() % kCategories]};

@@ -9,9 +9,11 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QWheelEvent>
 
 #include <memory>
+#include <utility>
 
 CTavoraView::CTavoraView(CTavoraDoc& doc, QWidget* parent) : CTextbmpView(parent), m_doc(doc)
 {
@@ -227,17 +229,44 @@ void CTavoraView::OnUpdate(int hint, CExtendedObject* object)
     Redraw(true);
 }
 
-void CTavoraView::DrawHere(CPlannerDC& dc, const CPageRect& paper, const CPageRect& printArea)
+bool CTavoraView::BuildHere(CPlannerDC& dc, const CPageRect& paper, const CPageRect& printArea)
 {
     if (ViewRecord() == nullptr)
-        return;
+        return false;
     // Line widths and gaps of one device pixel are measured on the window's
     // own mapping, also while printing.
     const double s = PixelsPerUnit();
     if (s > 0)
         m_page.SetDeviceScale(static_cast<float>(1.0 / s), static_cast<float>(1.0 / s));
     m_page.Build(dc, paper, printArea, GetDivisor());
-    m_page.Draw(dc);
+    return true;
+}
+
+void CTavoraView::DrawHere(CPlannerDC& dc, const CPageRect& paper, const CPageRect& printArea)
+{
+    const CCacheDraw cache = std::exchange(m_cacheDraw, CCacheDraw {});
+    const bool toCache = cache.dc != nullptr && cache.dc == &dc;
+    if (!BuildHere(dc, paper, printArea)) {
+        if (toCache) {
+            cache.dc->Painter().fillRect(cache.area, Qt::white);
+            m_repaint.Forget();
+        }
+        return;
+    }
+    if (toCache)
+        m_repaint.Draw(m_page, *cache.dc, cache.area, cache.kept);
+    else
+        m_page.Draw(dc);
+}
+
+void CTavoraView::DrawCache(CQtPlannerDC& dc, const QRect& area, const CPageRect& paper, const CPageRect& printArea,
+                            bool kept)
+{
+    // The cache is drawn through DrawHere like every other target; DrawHere
+    // knows it by its context and repaints there only what changed.
+    m_cacheDraw = CCacheDraw {&dc, area, kept};
+    DrawHere(dc, paper, printArea);
+    m_cacheDraw = CCacheDraw {};
 }
 
 QString CTavoraView::PdfPrinterName() const

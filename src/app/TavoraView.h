@@ -13,6 +13,7 @@
 #include "app/TextbmpView.h"
 #include "page/PlannerPage.h"
 #include "page/qt/PageImage.h"
+#include "page/qt/PageRepaint.h"
 
 class CTavoraDoc;
 class CPlannerLayout;
@@ -58,6 +59,8 @@ public:
     void Zoom(int request);
 
     CPlannerPage& Page() { return m_page; }
+    // How the cache was last drawn (the whole page or the part that changed).
+    const CPageRepaint& Repaint() const { return m_repaint; }
     CTavoraDoc& Doc() { return m_doc; }
     // A fixed "today" (pictures that must not change with the date).
     void SetToday(const CPlannerTime& today) { m_page.SetToday(today); }
@@ -76,6 +79,9 @@ public:
     // --- the page window
     bool IsLandscape() const override;
     void DrawHere(CPlannerDC& dc, const CPageRect& paper, const CPageRect& printArea) override;
+    // The cache's drawing: after a change only what changed is repainted.
+    void DrawCache(CQtPlannerDC& dc, const QRect& area, const CPageRect& paper, const CPageRect& printArea,
+                   bool kept) override;
 
 protected:
     QString PdfPrinterName() const override;
@@ -89,10 +95,21 @@ private:
     CPlannerSet* ViewRecord() const;
     CPlannerLayout* Layout() const;
     void RefreshLayerPane();
+    // Builds the page for dc; false when there is no view to build.
+    bool BuildHere(CPlannerDC& dc, const CPageRect& paper, const CPageRect& printArea);
 
     CTavoraDoc& m_doc;
     CPlannerPage m_page;
     CPageImageLoader m_loader;
+    CPageRepaint m_repaint;
+    // The cache drawing DrawCache hands to DrawHere.
+    struct CCacheDraw
+    {
+        CQtPlannerDC* dc = nullptr;
+        QRect area;
+        bool kept = false;
+    };
+    CCacheDraw m_cacheDraw;
     int m_iView = -1;
     int m_iLandscapeSeen = -1;
     frame::IFrameServices* m_pFrame = nullptr;

@@ -65,6 +65,14 @@ CTextbmpView::CTextbmpView(QWidget* parent) : QAbstractScrollArea(parent)
 
 CTextbmpView::~CTextbmpView() = default;
 
+void CTextbmpView::DrawCache(CQtPlannerDC& dc, const QRect& area, const CPageRect& paper, const CPageRect& printArea,
+                             bool kept)
+{
+    (void)kept;
+    dc.Painter().fillRect(area, Qt::white);
+    DrawHere(dc, paper, printArea);
+}
+
 void CTextbmpView::DrawHere(CPlannerDC& dc, const CPageRect& paper, const CPageRect& printArea)
 {
     (void)dc;
@@ -277,13 +285,13 @@ bool CTextbmpView::UpdateCache()
         return false;
     const int w = static_cast<int>(std::lround(std::abs(Paper().Width()) * s));
     const int h = static_cast<int>(std::lround(std::abs(Paper().Height()) * s));
-    m_cache.Resize(w, h, CacheRatio());
+    const bool hadSurface = !m_cache.Surface().isNull();
+    const bool resized = m_cache.Resize(w, h, CacheRatio());
     m_rcCacheClient = client;
     QImage& surface = m_cache.Surface();
     if (surface.isNull())
         return false;
     QPainter painter(&surface);
-    painter.fillRect(QRectF(0, 0, w, h), Qt::white);
     CPageRect paper, printArea;
     GetDrawRects(paper, printArea);
     const int D = GetDivisor();
@@ -291,7 +299,8 @@ bool CTextbmpView::UpdateCache()
     {
         // The cache's pixel (0, 0) is the paper's top-left corner.
         CQtPlannerDC dc(painter, CPagePoint {paper.left, paper.top}, D, dpi, dpi);
-        DrawHere(dc, paper, printArea);
+        const bool kept = hadSurface && !resized && m_iCacheBuilds > 0 && m_iLastBuildDivisor == D;
+        DrawCache(dc, QRect(0, 0, w, h), paper, printArea, kept);
         dc.Flush();
     }
     painter.end();

@@ -22,6 +22,8 @@
 #include <QTransform>
 
 #include <functional>
+
+class CQtPlannerDC;
 #include <string>
 
 class QPainter;
@@ -51,6 +53,12 @@ public:
     // Builds and draws the page into dc: paper and printArea as
     // GetDrawRects gives them, the divisor GetDivisor().
     virtual void DrawHere(CPlannerDC& dc, const CPageRect& paper, const CPageRect& printArea);
+    // Draws the page into the cache (area: its pixels as dc maps them):
+    // here white, then DrawHere. kept: the cache still holds the page as
+    // drawn last, on the same surface at the same divisor, so a subclass
+    // may repaint only what changed.
+    virtual void DrawCache(CQtPlannerDC& dc, const QRect& area, const CPageRect& paper, const CPageRect& printArea,
+                           bool kept);
 
     // --- metrics, sheet and zoom
     // Reads the printer metrics of that orientation, sets the page up and redraws.

@@ -722,24 +722,34 @@ void CPlannerPage::ForEachInDrawOrder(const DrawVisitor& visit, const std::funct
     list("10 key", "key", m_Key, 0);
 }
 
-void CPlannerPage::Draw(CPlannerDC& dc)
+void CPlannerPage::Draw(CPlannerDC& dc) { DrawUnits(dc, nullptr); }
+
+void CPlannerPage::DrawUnits(CPlannerDC& dc, const std::function<bool(int)>& unit)
 {
     CTimed timed(kTimeDraw);
     m_pDC = &dc;
+    int n = 0;
+    auto next = [&] { return !unit || unit(n++); };
     const bool shade = m_pView && m_pView->m_bShadeElapsed;
-    ForEachInDrawOrder([&](const char*, const char*, CPlannerObject* o, int pass) { o->Draw(dc, pass); },
-                       [&](const char* step) { dc.Note(step); });
+    ForEachInDrawOrder(
+        [&](const char*, const char*, CPlannerObject* o, int pass) {
+            if (next())
+                o->Draw(dc, pass);
+        },
+        [&](const char* step) { dc.Note(step); });
     if (shade && !m_pView->m_bGreyShade) {
         dc.Note("11 hatch");
         for (CDayObject* d : m_DayCells)
-            if (d->GetDate() < m_Today)
+            if (d->GetDate() < m_Today && next())
                 d->Hatch(dc);
     }
     if (!m_rcTodayEllipse.IsEmpty() && m_pView && m_pView->m_bIndicateToday) {
         dc.Note("12 today");
-        CScopedPen pen(dc, PEN_SOLID, PageRGB(200, 0, 0), 30 / m_iDivisor);
-        CScopedBrush brush(dc, CScopedBrush::kHollow, 0);
-        dc.Ellipse(m_rcTodayEllipse);
+        if (next()) {
+            CScopedPen pen(dc, PEN_SOLID, PageRGB(200, 0, 0), 30 / m_iDivisor);
+            CScopedBrush brush(dc, CScopedBrush::kHollow, 0);
+            dc.Ellipse(m_rcTodayEllipse);
+        }
     }
     m_pDC = nullptr;
 }

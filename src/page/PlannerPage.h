@@ -100,6 +100,10 @@ public:
     IPageImageLoader* GetImageLoader() const { return m_pImageLoader; }
     void Build(CPlannerDC& dc, const CPageRect& paper, const CPageRect& printArea, int divisor);
     void Draw(CPlannerDC& dc);
+    // Draw, one unit at a time: an object's pass, a day's hatching, the
+    // today ring, in Draw's order. unit, when given, hears each unit's
+    // number (0, 1, ...) just before it and says whether to draw it.
+    void DrawUnits(CPlannerDC& dc, const std::function<bool(int)>& unit);
     // The objects Draw draws, in its order: the step, the list's name, the
     // object and the pass it is drawn with (cells and blocks come twice).
     using DrawVisitor = std::function<void(const char* step, const char* list, CPlannerObject* object, int pass)>;

@@ -2,6 +2,7 @@
 
 #include "page/qt/PageImage.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintDevice>
@@ -10,6 +11,8 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 QColor PageColour(uint32_t colour) { return QColor(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff); }
 uint32_t PageColourOf(const QColor& c) { return PageRGB(c.red(), c.green(), c.blue()); }
@@ -59,6 +62,55 @@ QFont CQtPlannerDC::MakeFont(const CDCFont& f) const
     return font;
 }
 
+namespace {
+// Bounds of the shared caches: a page has a handful of fonts and some
+// thousands of distinct texts; past these the cache starts afresh.
+constexpr size_t kMaxSharedFonts = 32;
+constexpr size_t kMaxTextsPerFont = 100000;
+constexpr size_t kMaxRunsPerFont = 4000;
+} // namespace
+
+std::shared_ptr<CQtPlannerDC::FontEntry> CQtPlannerDC::SharedFont(const FontKey& key, const std::function<QFont()>& make,
+                                                                  const QPaintDevice* device)
+{
+    struct Slot {
+        std::thread::id thread;
+        FontKey key;
+        std::shared_ptr<FontEntry> entry;
+    };
+    // Never destroyed: fonts must not be released after the application's
+    // font machinery is gone. When an application ends, its fonts are set
+    // aside (not released) so that a later application never sees them.
+    static std::mutex lock;
+    static auto* cache = new std::vector<Slot>;
+    static auto* retired = new std::vector<Slot>;
+    static bool watching = false;
+    std::lock_guard<std::mutex> guard(lock);
+    if (!watching && QCoreApplication::instance() != nullptr) {
+        watching = true;
+        qAddPostRoutine([] {
+            std::lock_guard<std::mutex> g(lock);
+            retired->insert(retired->end(), cache->begin(), cache->end());
+            cache->clear();
+            watching = false;
+        });
+    }
+    const std::thread::id self = std::this_thread::get_id();
+    for (const Slot& slot : *cache)
+        if (slot.thread == self && slot.key == key)
+            return slot.entry;
+    if (cache->size() >= kMaxSharedFonts)
+        cache->clear();  // contexts still drawing keep their own entries alive
+    auto f = std::make_shared<FontEntry>();
+    f->key = key.font;
+    f->font = make();
+    f->metrics = QFontMetricsF(f->font, device);
+    f->ascent = f->metrics.ascent();
+    f->descent = f->metrics.descent();
+    cache->push_back(Slot {self, key, f});
+    return f;
+}
+
 CQtPlannerDC::FontEntry& CQtPlannerDC::CurrentFont()
 {
     const CDCFont& key = GetFont();
@@ -69,10 +121,15 @@ CQtPlannerDC::FontEntry& CQtPlannerDC::CurrentFont()
             m_pFont = f.get();
             return *m_pFont;
         }
-    auto f = std::make_unique<FontEntry>();
-    f->key = key;
-    f->font = MakeFont(key);
-    f->metrics = QFontMetricsF(f->font, m_painter.device());
+    const QPaintDevice* device = m_painter.device();
+    const FontKey full {key,
+                        m_sx,
+                        m_sy,
+                        m_dpiY,
+                        device ? device->devType() : -1,
+                        device ? device->logicalDpiX() : 0,
+                        device ? device->logicalDpiY() : 0};
+    std::shared_ptr<FontEntry> f = SharedFont(full, [&] { return MakeFont(key); }, device);
     m_pFont = f.get();
     m_fonts.push_back(std::move(f));
     return *m_pFont;
@@ -84,6 +141,8 @@ double CQtPlannerDC::FontEntry::Advance(const std::string& text, const QString& 
     if (it != widths.end())
         return it->second;
     const double w = metrics.horizontalAdvance(s);
+    if (widths.size() >= kMaxTextsPerFont)
+        widths.clear();
     widths.emplace(text, w);
     return w;
 }
@@ -97,9 +156,28 @@ CPageSize CQtPlannerDC::GetTextExtent(const std::string& text)
     const double w = known != f.widths.end()
                          ? known->second
                          : f.Advance(text, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    const double h = f.metrics.ascent() + f.metrics.descent();
+    const double h = f.ascent + f.descent;
     // Along the baseline and across it, whatever the rotation.
     return CPageSize {static_cast<int>(std::lround(w / m_sx)), std::max(1, static_cast<int>(std::lround(h / m_sy)))};
+}
+
+std::string CQtPlannerDC::FitText(std::string text, int avail, bool& shortened)
+{
+    FontEntry& f = CurrentFont();
+    auto known = f.fits.find(text);
+    if (known != f.fits.end())
+        for (const FontEntry::Fit& fit : known->second)
+            if (fit.avail == avail) {
+                shortened = fit.shortened;
+                text.resize(fit.length);
+                return text;
+            }
+    const std::string whole = text;
+    std::string fitted = CPlannerDC::FitText(std::move(text), avail, shortened);
+    if (f.fits.size() >= kMaxTextsPerFont)
+        f.fits.clear();
+    f.fits[whole].push_back(FontEntry::Fit {avail, fitted.size(), shortened});
+    return fitted;
 }
 
 void CQtPlannerDC::TextOut(int x, int y, const std::string& text)
@@ -110,7 +188,7 @@ void CQtPlannerDC::TextOut(int x, int y, const std::string& text)
     FontEntry& f = CurrentFont();
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     const double w = f.Advance(text, s);
-    const double ascent = f.metrics.ascent(), descent = f.metrics.descent();
+    const double ascent = f.ascent, descent = f.descent;
     const int align = GetTextAlign();
     // In the text's own upright frame: x along the reading direction, y down.
     double lx = 0;
@@ -145,11 +223,13 @@ void CQtPlannerDC::TextOut(int x, int y, const std::string& text)
     const QColor colour = PageColour(GetTextColor());
     if (m_painter.pen().style() == Qt::NoPen || m_painter.pen().color() != colour)
         m_painter.setPen(colour);
-    if (turned || lx != 0 || top != 0 || !m_bGlyphRuns) {
-        // Turned, centred, right or bottom aligned text is left to the
-        // painter: the glyphs of a shaped run would not land on quite the
-        // same fractions of a pixel there. Labels are upright, left and top
-        // aligned. An SVG keeps text as text only when it is given text.
+    if (lx != 0 || top != 0 || !m_bGlyphRuns) {
+        // Centred, right or bottom aligned text is left to the painter: the
+        // glyphs of a shaped run would not land on quite the same fractions
+        // of a pixel there. Labels are left and top aligned, upright or
+        // turned with the text's own frame (their glyphs land on the same
+        // pixels either way). An SVG keeps text as text only when it is
+        // given text.
         m_painter.drawText(QPointF(lx, top + ascent), s);
         m_painter.setTransform(before);
         return;
@@ -170,6 +250,8 @@ void CQtPlannerDC::TextOut(int x, int y, const std::string& text)
                     p.ry() += shift;
                 r.setPositions(positions);
             }
+        if (f.runs.size() >= kMaxRunsPerFont)
+            f.runs.clear();
         run = f.runs.emplace(text, std::move(shaped)).first;
     }
     for (const QGlyphRun& r : run->second)

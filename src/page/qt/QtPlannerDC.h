@@ -18,6 +18,7 @@
 #include <QList>
 #include <QTransform>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -25,6 +26,7 @@
 
 class QPainter;
 class QImage;
+class QPaintDevice;
 
 class CQtPlannerDC : public CPlannerDC
 {
@@ -37,6 +39,7 @@ public:
     double ScaleX() const { return m_sx; }
     double ScaleY() const { return m_sy; }
     const QTransform& PageToDevice() const { return m_toDevice; }
+    QPainter& Painter() { return m_painter; }
     QPointF Map(int x, int y) const { return m_toDevice.map(QPointF(x, y)); }
     // The normalised device rectangle of a page rectangle.
     QRectF MapRect(const CPageRect& rect) const;
@@ -47,6 +50,7 @@ public:
     QFont MakeFont(const CDCFont& font) const;
 
     CPageSize GetTextExtent(const std::string& text) override;
+    std::string FitText(std::string text, int avail, bool& shortened) override;
     void TextOut(int x, int y, const std::string& text) override;
     void FillSolidRect(const CPageRect& rect, uint32_t colour) override;
     void OutlineRect(const CPageRect& rect) override;
@@ -72,6 +76,8 @@ private:
         CDCFont key;
         QFont font;
         QFontMetricsF metrics {QFont()};
+        // Read once: each reading finds the font's engine under a lock.
+        double ascent = 0, descent = 0;
         // Widths of texts measured in this font (device units): a page
         // measures the same subjects over and over.
         std::unordered_map<std::string, double> widths;
@@ -80,7 +86,29 @@ private:
         // subjects over and over. Glyph positions are from the text's start
         // with the baseline at the font's ascent.
         std::unordered_map<std::string, QList<QGlyphRun>> runs;
+        // Texts fitted to a width (FitText), by text: the width asked for,
+        // the length kept and whether anything was taken off. Labels are
+        // fitted to the same few widths over and over.
+        struct Fit
+        {
+            int avail;
+            size_t length;
+            bool shortened;
+        };
+        std::unordered_map<std::string, std::vector<Fit>> fits;
     };
+    // Fonts, widths and shaped texts outlive the context: the window makes a
+    // new context for every redraw of its page, and the page measures and
+    // draws the same subjects in the same few fonts each time. Kept per
+    // thread, keyed by everything the measures depend on, bounded.
+    struct FontKey {
+        CDCFont font;
+        double sx, sy, dpiY;
+        int deviceType, deviceDpiX, deviceDpiY;
+        bool operator==(const FontKey&) const = default;
+    };
+    static std::shared_ptr<FontEntry> SharedFont(const FontKey& key, const std::function<QFont()>& make,
+                                                 const QPaintDevice* device);
     // The current font: each page font is made once and kept, since a page
     // switches between a handful of them for every label.
     FontEntry& CurrentFont();
@@ -97,7 +125,8 @@ private:
     // Whether texts may be drawn from their shaped glyphs (pictures and PDF).
     bool m_bGlyphRuns = false;
     CPagePoint m_current;
-    std::vector<std::unique_ptr<FontEntry>> m_fonts;
+    // The shared entries this context has used: kept alive while it draws.
+    std::vector<std::shared_ptr<FontEntry>> m_fonts;
     FontEntry* m_pFont = nullptr;
     // Consecutive fills of one colour that join edge to edge (a gradient's
     // stripes of the same shade) are drawn as one rectangle.

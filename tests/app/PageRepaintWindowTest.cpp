@@ -1,0 +1,140 @@
+// The page window after a one-event change repaints only the part of its
+// cache that changed; the cache must then hold exactly the picture a whole
+// new drawing gives. Random changes on a busy planner, each compared with a
+// new window's first picture.
+
+#include "../../bench/BusyPlanner.h"
+#include "app/TavoraDoc.h"
+#include "app/TavoraView.h"
+#include "common/HeadlessWidgets.h"
+#include "common/TestFiles.h"
+#include "foundation/XSysVar.h"
+#include "planner/PlannerData.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 1000, kHeight = 700;
+
+std::unique_ptr<CTavoraView> OpenView(CTavoraDoc& doc)
+{
+    auto view = std::make_unique<CTavoraView>(doc);
+    view->SetToday(CPlannerTime(2024, 6, 12));
+    view->resize(kWidth, kHeight);
+    view->SelectView(0);
+    view->ZoomTo(frame::ZOOM_PAGE_WIDTH);
+    view->grab();
+    return view;
+}
+
+int DifferentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// One change to one event (or one event more or fewer), as the editing
+// commands make them; says what it did.
+std::string Change(CPlannerData& data, std::mt19937& rng)
+{
+    CPlannerAppointment* e = nullptr;
+    for (int tries = 0; tries < 100 && e == nullptr; ++tries) {
+        CPlannerAppointment* candidate = data.GetEvent(static_cast<int>(rng() % data.EventCount()));
+        if (candidate->m_IsRecurring == 0 && !candidate->IsDeleted())
+            e = candidate;
+    }
+    if (e == nullptr)
+        return "nothing";
+    const int days = 1 + static_cast<int>(rng() % 3);
+    switch (rng() % 8) {
+    case 0: {
+        const CPlannerTimeSpan shift(rng() % 2 ? days : -days);
+        e->m_dateStart = e->m_dateStart + shift;
+        e->m_dateEnd = e->m_dateEnd + shift;
+        return "moved by " + std::to_string(days) + " days: " + e->m_Subject;
+    }
+    case 1:
+        e->m_dateEnd = e->m_dateEnd + CPlannerTimeSpan(days * 2);
+        return "made longer: " + e->m_Subject;
+    case 2:
+        e->m_Subject = rng() % 2 ? e->m_Subject + " (moved to the big hall)" : std::string("X");
+        return "renamed to " + e->m_Subject;
+    case 3:
+        e->m_CategoryList = {"Category " + std::to_string(rng() % benchplanner::kCategories)};
+        return "new category: " + e->m_Subject;
+    case 4:
+        e->m_BlockSize = static_cast<int>(rng() % 3);
+        return "bar size " + std::to_string(e->m_BlockSize) + ": " + e->m_Subject;
+    case 5:
+        data.DeleteEvent(e);
+        return "deleted: " + e->m_Subject;
+    case 6: {
+        auto* added = new CPlannerAppointment();
+        added->m_Subject = "Added event";
+        added->m_CategoryList = {"Category 3"};
+        // On a busy day, where the day's labels run out of room.
+        added->InitRange(CPlannerTime(2024, 1, 11));
+        data.AddEvent(added);
+        return "added on a busy day";
+    }
+    default:
+        e->m_Priority = (e->m_Priority + 1) % 5;
+        return "priority changed: " + e->m_Subject;
+    }
+}
+
+TEST(PageRepaintWindow, RepaintAfterOneEventChangeGivesTheWholeDrawingsPixels)
+{
+    testfiles::TempDir tmp {"tv_repaint"};
+    ASSERT_TRUE(tmp.Ok());
+    CXSysVar vars;
+    vars.Set("DataDir", tmp.Str());
+    CTavoraDoc doc(&vars);
+    benchplanner::FillBusyPlanner(doc.GetPlanner(), doc.GetData(), 700);
+    auto view = OpenView(doc);
+    ASSERT_FALSE(view->Repaint().LastWasPartial());
+
+    std::mt19937 rng(23);
+    int partial = 0;
+    for (int i = 0; i < 16; ++i) {
+        const std::string what = Change(doc.GetData(), rng);
+        SCOPED_TRACE("change " + std::to_string(i) + ": " + what);
+        doc.UpdateAllViews(doc::HINT_REDRAW);
+        view->grab();
+        partial += view->Repaint().LastWasPartial();
+        auto fresh = OpenView(doc);
+        const QImage& got = view->Cache().Surface();
+        const QImage& want = fresh->Cache().Surface();
+        const int differ = DifferentPixels(got, want);
+        EXPECT_EQ(differ, 0);
+        // TAVORA_SCREENSHOT_DIR keeps both pictures of a difference to look at.
+        const char* keep = std::getenv("TAVORA_SCREENSHOT_DIR");
+        if (differ != 0 && keep != nullptr && *keep != '\0') {
+            const std::string base = std::string(keep) + "/repaint" + std::to_string(i);
+            got.save(QString::fromStdString(base + "-partial.png"));
+            want.save(QString::fromStdString(base + "-whole.png"));
+        }
+    }
+    // The changes touch one event each: most repaints are partial.
+    EXPECT_GE(partial, 12);
+
+    // A change of the whole page's mapping (a zoom) draws it whole.
+    view->ZoomTo(80);
+    view->grab();
+    EXPECT_FALSE(view->Repaint().LastWasPartial());
+}
+
+} // namespace
