@@ -252,7 +252,13 @@ bool CTavoraView::OnUpdateCommand(int id, frame::CCommandState& state) const
 
 void CTavoraView::OnUpdate(int hint, CExtendedObject* object)
 {
+    // The objects of the last build may stand for events that are gone now
+    // (an undone addition): nothing refers to them until the next build.
     m_pCurrentDay = nullptr;
+    m_pCurrentObject = nullptr;
+    // The planner's records may have been replaced (an edit, an undo): the
+    // page looks its view, theme, layout and layer set up again.
+    m_page.SetContext(&m_doc.GetPlanner(), &m_doc.GetData(), &m_iView);
     switch (hint) {
     case doc::HINT_REDRAW: {
         const bool landscape = IsLandscape();
@@ -734,7 +740,9 @@ void CTavoraView::DragStep(CPagePoint point, bool finishing)
         CDayObject* day = m_page.FindDayAt(point);
         if (day == nullptr)
             continue;
-        const CPlannerTime date = day->GetDate() - CPlannerTimeSpan(static_cast<double>(m_lDragDayOffset));
+        // The offset is the grabbed object's date less the day first
+        // pressed on, so the object keeps that distance from the mouse.
+        const CPlannerTime date = day->GetDate() + CPlannerTimeSpan(static_cast<double>(m_lDragDayOffset));
         if (date.GetStatus() != CPlannerTime::valid) {
             TvAssertFailed("tDay.GetStatus() == CPlannerTime::valid", __FILE__, __LINE__);
             continue;
@@ -808,7 +816,9 @@ void CTavoraView::LeftUp(const QPoint& windowPoint, CPagePoint point, qint64 tim
     if (previous >= 0 && time - previous < kDoubleClickMs) {
         DoubleClickAt(windowPoint, modifiers);
         m_bLeftDown = false;
-        Hover(WindowToPage(windowPoint), false);
+        // An editor that changed the planner left the page to be rebuilt.
+        if (PageIsCurrent())
+            Hover(WindowToPage(windowPoint), false);
         return;
     }
     CPlannerObject* selected = m_page.GetSelected(0, false);
@@ -818,14 +828,21 @@ void CTavoraView::LeftUp(const QPoint& windowPoint, CPagePoint point, qint64 tim
         m_doc.RecordChange(m_pBeforeDrag.get(), event, CModificationHistoryObject::MODIFY);
     m_bLeftDown = false;
     CheckDragCreation();
-    Hover(point, false);
-    DragStep(point, true);
+    if (PageIsCurrent()) {
+        Hover(point, false);
+        DragStep(point, true);
+    }
     m_pBeforeDrag.reset();
     m_pDragged = nullptr;
 }
 
+bool CTavoraView::PageIsCurrent() const { return !Cache().IsStale() && ViewRecord() != nullptr; }
+
 void CTavoraView::mousePressEvent(QMouseEvent* event)
 {
+    event->accept();
+    if (!PageIsCurrent())
+        return;
     const CPagePoint point = WindowToPage(event->position().toPoint());
     m_iIdleTicks = 0;
     if (event->button() == Qt::LeftButton) {
@@ -846,6 +863,9 @@ void CTavoraView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CTavoraView::mouseMoveEvent(QMouseEvent* event)
 {
+    event->accept();
+    if (!PageIsCurrent())
+        return;
     const CPagePoint point = WindowToPage(event->position().toPoint());
     m_pCurrentDay = DayUnder(point);
     m_iIdleTicks = 0;
@@ -865,6 +885,14 @@ void CTavoraView::mouseMoveEvent(QMouseEvent* event)
 
 void CTavoraView::mouseReleaseEvent(QMouseEvent* event)
 {
+    event->accept();
+    if (!PageIsCurrent()) {
+        // The page is being rebuilt: the press it answers is gone with it.
+        m_bLeftDown = m_bRightDown = false;
+        m_pBeforeDrag.reset();
+        m_pDragged = nullptr;
+        return;
+    }
     const QPoint at = event->position().toPoint();
     const CPagePoint point = WindowToPage(at);
     if (event->button() == Qt::LeftButton) {
@@ -873,7 +901,8 @@ void CTavoraView::mouseReleaseEvent(QMouseEvent* event)
     } else if (event->button() == Qt::RightButton) {
         CheckDragCreation();
         m_bRightDown = false;
-        Hover(point, false);
+        if (PageIsCurrent())
+            Hover(point, false);
     }
     event->accept();
 }
@@ -1164,6 +1193,10 @@ bool CTavoraView::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
+        if (!PageIsCurrent()) {
+            QToolTip::hideText();
+            return true;
+        }
         // Asked just before it shows, for the object now under the mouse.
         const CPagePoint point = WindowToPage(help->pos());
         m_pCurrentDay = DayUnder(point);

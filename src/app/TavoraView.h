@@ -184,6 +184,8 @@ private:
     bool UpdateViewCommand(int id, frame::CCommandState& state) const;
     void RefreshLayerPane();
     void RefreshDatePane();
+    // The page was built from the planner as it is (the mouse acts on it).
+    bool PageIsCurrent() const;
     void Hover(CPagePoint point, bool buttonDown);
     void DragStep(CPagePoint point, bool finishing);
     void LeftDown(CPagePoint point);

@@ -1,0 +1,667 @@
+// Editing a planner with the mouse in the planner view, on the offscreen
+// platform: clicks, double clicks timed by the events' clock, drags and
+// stretches, right-drag creation, the clipboard, delete, text size, month
+// labels, weekday labels and the quick views. Every scenario saves the
+// planner, reads it back, then undoes and redoes what it did.
+
+#include "app/TavoraDoc.h"
+#include "app/TavoraView.h"
+#include "common/HeadlessWidgets.h"
+#include "common/TestFiles.h"
+#include "dialogs/PromptService.h"
+#include "foundation/Assert.h"
+#include "foundation/Log.h"
+#include "foundation/XFile.h"
+#include "foundation/XSysVar.h"
+#include "page/DayAppointmentBase.h"
+#include "page/PlannerDay.h"
+#include "planner/PlannerData.h"
+#include "planner/PlannerProfile.h"
+#include "planner/PlannerProperties.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHelpEvent>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QThread>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The frame around the view: what it was told.
+struct RecordingFrame : frame::IFrameServices
+{
+    void SetPaneText(int pane, const QString& text, const QColor& color) override
+    {
+        panes[pane] = text;
+        colours[pane] = color;
+    }
+    void SetStatusText(const QString& text) override { status = text; }
+    void SelectZoomEntry(int) override {}
+    void PostCommand(int id) override { posted.push_back(id); }
+    QString panes[4];
+    QColor colours[4];
+    QString status;
+    std::vector<int> posted;
+};
+
+struct Host : doc::IDocHost
+{
+    doc::IDocView* ActiveView() const override { return active; }
+    doc::IDocView* active = nullptr;
+};
+
+// The event sheet: one scripted answer per opening, Cancel when none is left.
+struct Dialogs : doc::IDocDialogs
+{
+    bool EditEvent(CPlannerAppointment& event, CPlannerProperties&, int page, const std::string&) override
+    {
+        pages.push_back(page);
+        if (answers.empty())
+            return false;
+        auto f = std::move(answers.front());
+        answers.erase(answers.begin());
+        return f(event);
+    }
+    bool EditProperties(CPlannerProperties&, int page, int, int) override
+    {
+        propertyPages.push_back(page);
+        return false;
+    }
+    std::vector<std::function<bool(CPlannerAppointment&)>> answers;
+    std::vector<int> pages;
+    std::vector<int> propertyPages;
+};
+
+void Settle(CTextbmpView& view)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    } while (view.ResizeCountdown() > 0 && t.elapsed() < 10000);
+    QCoreApplication::processEvents();
+}
+
+CPlannerAppointment* Timed(const std::string& subject, const CPlannerTime& start, int minutes)
+{
+    auto* e = new CPlannerAppointment();
+    e->m_Subject = subject;
+    e->m_dateStart = start;
+    e->m_dateEnd = start + CPlannerTimeSpan(0, minutes / 60, minutes % 60, 0);
+    e->m_IsAllDayEvent = 0;
+    e->m_CategoryList = {"Work"};
+    return e;
+}
+
+CPlannerAppointment* Bar(const std::string& subject, const CPlannerTime& first, const CPlannerTime& last)
+{
+    auto* e = new CPlannerAppointment();
+    e->m_Subject = subject;
+    e->InitRange(first, last);
+    e->m_CategoryList = {"Work"};
+    return e;
+}
+
+std::string Day(const CPlannerTime& t) { return t.Format("%Y-%m-%d"); }
+std::string Stamp(const CPlannerTime& t) { return t.Format("%Y-%m-%d %H:%M"); }
+
+class ViewEditTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.Ok());
+        dir = tmp.Str();
+        CLog::Instance().SetPath(dir + "Tavora.log");
+        vars.Set("DataDir", dir);
+        vars.Set("MdbMonitor", "0");
+        doc = std::make_unique<CTavoraDoc>(&vars);
+        doc->SetHost(&host);
+        doc->SetDialogs(&dialogs);
+        CPlannerProperties& p = doc->GetPlanner();
+        p.m_bCombinedFile = 1;
+        p.AddMasterCategory("Work", "");
+        p.AddMasterCategory("Golf", "");
+        p.EnsureNoneCategory();
+        p.AddTheme("Plain");
+        p.AddTheme("Second");
+        CPlannerLayout* layout = p.GetLayout(p.AddLayout("Year"));
+        layout->m_bMonthsAsColumns = 0;
+        layout->m_bLandscape = 1;
+        p.GetLayerSet(p.AddLayerSet("All"))->SetVisible({"Work", "Golf", "<None>"});
+        CPlannerSet* v = p.GetView(p.AddView("Main"));
+        v->SetTheme("Plain");
+        v->SetLayout("Year");
+        v->SetLayerSet("All");
+        v->SetAutoFirstDay(false);
+        v->SetFirstDay(CPlannerTime(2026, 1, 1));
+    }
+    void TearDown() override
+    {
+        if (view)
+            doc->RemoveView(view.get());
+        view.reset();
+        doc.reset();
+        CLog::Instance().SetPath(std::string());
+    }
+
+    void AddEvent(CPlannerAppointment* e) { doc->GetData().AddEvent(e); }
+
+    CTavoraView& Open()
+    {
+        view = std::make_unique<CTavoraView>(*doc);
+        host.active = view.get();
+        view->SetFrameServices(&frameServices);
+        view->SetToday(CPlannerTime(2026, 6, 15));
+        view->SetEventClock([this](const QInputEvent&) { return now; });
+        view->resize(1500, 1000);
+        view->SelectView(0);
+        view->show();
+        QCoreApplication::processEvents();
+        Settle(*view);
+        view->ZoomTo(frame::ZOOM_PAGE_HEIGHT);
+        Settle(*view);
+        Rebuild();
+        return *view;
+    }
+    // Paints the window, building the page from the planner as it is now.
+    void Rebuild() { (void)view->grab(); }
+
+    // --- where things are on the page, in window pixels
+    QPoint Centre(const CPageRect& r)
+    {
+        const CPageRect n = r.Normalized();
+        return view->PageToWindow(CPagePoint {(n.left + n.right) / 2, (n.top + n.bottom) / 2});
+    }
+    CDayObject* Cell(const CPlannerTime& date) { return view->Page().GetDay(date); }
+    QPoint DayPoint(const CPlannerTime& date)
+    {
+        CDayObject* d = Cell(date);
+        EXPECT_NE(d, nullptr) << Day(date);
+        return d != nullptr ? Centre(d->GetRect(false)) : QPoint();
+    }
+    CDayAppointmentBase* Find(const CTypedPtrArray<CPlannerObject>& list, const std::string& subject)
+    {
+        for (CPlannerObject* o : list) {
+            CPlannerAppointment* a = o->GetAppointment(true);
+            if (a != nullptr && a->m_Subject == subject)
+                return static_cast<CDayAppointmentBase*>(o);
+        }
+        return nullptr;
+    }
+    QPoint LabelPoint(const std::string& subject)
+    {
+        CDayAppointmentBase* o = Find(view->Page().m_Labels, subject);
+        EXPECT_NE(o, nullptr) << subject;
+        return o != nullptr ? Centre(o->GetRect(false)) : QPoint();
+    }
+    CDayAppointmentBase* BarOf(const std::string& subject)
+    {
+        CDayAppointmentBase* o = Find(view->Page().m_Blocks, subject);
+        EXPECT_NE(o, nullptr) << subject;
+        return o;
+    }
+    std::vector<std::string> LabelSubjects()
+    {
+        std::vector<std::string> out;
+        for (CPlannerObject* o : view->Page().m_Labels)
+            if (CPlannerAppointment* a = o->GetAppointment(true))
+                out.push_back(a->m_Subject);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // --- the mouse
+    void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QMouseEvent e(type, QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), button, buttons, mods);
+        QCoreApplication::sendEvent(view->viewport(), &e);
+    }
+    void Press(QPoint at, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        Send(QEvent::MouseButtonPress, at, b, b, mods);
+    }
+    void Move(QPoint at, Qt::MouseButtons held = Qt::NoButton) { Send(QEvent::MouseMove, at, Qt::NoButton, held); }
+    // Releases at time t (milliseconds of the events' clock).
+    void Release(QPoint at, qint64 t, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        now = t;
+        Send(QEvent::MouseButtonRelease, at, b, Qt::NoButton, mods);
+        // The window paints before the next input, as the event loop would.
+        Rebuild();
+    }
+    void Click(QPoint at, qint64 t, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        Move(at);
+        Press(at, Qt::LeftButton, mods);
+        Release(at, t, Qt::LeftButton, mods);
+    }
+    // Presses at from, moves through the points, releases at the last one.
+    void Drag(QPoint from, const std::vector<QPoint>& through, qint64 t, Qt::MouseButton b = Qt::LeftButton)
+    {
+        Move(from);
+        Press(from, b);
+        for (QPoint p : through)
+            Move(p, b);
+        Release(through.empty() ? from : through.back(), t, b);
+    }
+
+    // --- the planner on disk
+    struct OnDisk
+    {
+        CPlannerData data;
+        CPlannerProperties props;
+        bool ok = false;
+        std::vector<CPlannerAppointment*> Named(const std::string& subject)
+        {
+            std::vector<CPlannerAppointment*> out;
+            for (CPlannerAppointment* e : data.m_Events)
+                if (e != nullptr && !e->IsDeleted() && e->m_Subject == subject)
+                    out.push_back(e);
+            return out;
+        }
+        CPlannerAppointment* One(const std::string& subject)
+        {
+            auto all = Named(subject);
+            EXPECT_EQ(all.size(), 1u) << subject;
+            return all.empty() ? nullptr : all.front();
+        }
+        // Every event, view and layout line, events sorted.
+        std::string Fingerprint()
+        {
+            std::vector<std::string> events;
+            for (CPlannerAppointment* e : data.m_Events) {
+                std::string line;
+                if (e != nullptr && !e->IsDeleted())
+                    e->WriteLine(line, 0);
+                events.push_back(line);
+            }
+            std::sort(events.begin(), events.end());
+            std::string all;
+            for (const std::string& l : events)
+                all += l;
+            for (CPlannerSet* v : props.m_PlannerList)
+                v->WriteLine(all, 0);
+            for (CPlannerLayout* l : props.m_LayoutList)
+                l->WriteLine(all, 0);
+            return all;
+        }
+    };
+    std::unique_ptr<OnDisk> SaveAndRead()
+    {
+        const std::string path = dir + "Plan.tv";
+        EXPECT_TRUE(doc->Save(path)) << CXFile::LastError();
+        auto r = std::make_unique<OnDisk>();
+        r->props.SetSysVar(&vars);
+        r->props.SetPlannerData(&r->data);
+        r->ok = r->props.Read(CXSysVar::EscapeLiteral(path));
+        EXPECT_TRUE(r->ok) << CXFile::LastError();
+        return r;
+    }
+
+    testfiles::TempDir tmp {"tv_viewedit"};
+    std::string dir;
+    CXSysVar vars;
+    Host host;
+    Dialogs dialogs;
+    RecordingFrame frameServices;
+    std::unique_ptr<CTavoraDoc> doc;
+    std::unique_ptr<CTavoraView> view;
+    qint64 now = 0;
+};
+
+// --- scenarios: act, check the saved planner, undo and redo
+
+struct Scenario
+{
+    const char* name;
+    std::function<void(ViewEditTest&)> setup;
+    std::function<void(ViewEditTest&)> act;
+    std::function<void(ViewEditTest&, ViewEditTest::OnDisk&)> check;
+    int undoSteps;  // steps the action leaves in the history
+    bool changes;   // whether the saved planner differs afterwards
+};
+
+class ViewEditScenario : public ViewEditTest, public ::testing::WithParamInterface<Scenario>
+{
+};
+
+std::vector<Scenario> Scenarios()
+{
+    using T = ViewEditTest;
+    using D = ViewEditTest::OnDisk;
+    const CPlannerTime mar10(2026, 3, 10, 9, 0, 0);
+    return {
+        {"ReleasesOneHundredFiftyMsApartOpenTheEventSheet",
+         [=](T& t) { t.AddEvent(Timed("Board", mar10, 120)); },
+         [](T& t) {
+             t.dialogs.answers.push_back([](CPlannerAppointment& e) {
+                 e.m_Subject = "Board edited";
+                 return true;
+             });
+             const QPoint at = t.LabelPoint("Board");
+             t.Click(at, 1000);
+             t.Click(at, 1150);
+         },
+         [](T& t, D& d) {
+             EXPECT_EQ(t.dialogs.pages.size(), 1u);
+             EXPECT_TRUE(d.Named("Board").empty());
+             EXPECT_NE(d.One("Board edited"), nullptr);
+         },
+         1, true},
+        {"ReleasesTwoHundredFiftyMsApartAreTwoClicks",
+         [=](T& t) { t.AddEvent(Timed("Board", mar10, 120)); },
+         [](T& t) {
+             t.dialogs.answers.push_back([](CPlannerAppointment& e) {
+                 e.m_Subject = "Board edited";
+                 return true;
+             });
+             const QPoint at = t.LabelPoint("Board");
+             t.Click(at, 1000);
+             t.Click(at, 1250);
+         },
+         [](T& t, D& d) {
+             EXPECT_TRUE(t.dialogs.pages.empty());
+             EXPECT_NE(d.One("Board"), nullptr);
+         },
+         0, false},
+        {"StartHandleDraggedPastTheEndStretchesTheEnd",
+         [](T& t) { t.AddEvent(Bar("Trip", CPlannerTime(2026, 3, 10), CPlannerTime(2026, 3, 12))); },
+         [](T& t) {
+             CDayAppointmentBase* bar = t.BarOf("Trip");
+             ASSERT_NE(bar, nullptr);
+             ASSERT_GT(bar->SegmentCount(), 0);
+             const QPoint handle = t.Centre(bar->Segment(0)->StartHandle());
+             t.Drag(handle, {t.DayPoint(CPlannerTime(2026, 3, 15))}, 5000);
+         },
+         [](T&, D& d) {
+             CPlannerAppointment* e = d.One("Trip");
+             ASSERT_NE(e, nullptr);
+             EXPECT_EQ(Day(e->m_dateStart), "2026-03-10");
+             EXPECT_EQ(Day(e->m_dateEnd), "2026-03-15");
+         },
+         1, true},
+        {"RightDragFromThirdToSixthMarchCreatesAnEvent",
+         [](T&) {},
+         [](T& t) {
+             t.dialogs.answers.push_back([](CPlannerAppointment& e) {
+                 e.m_Subject = "Fair";
+                 return true;
+             });
+             std::vector<QPoint> path;
+             for (int d = 4; d <= 6; ++d)
+                 path.push_back(t.DayPoint(CPlannerTime(2026, 3, d)));
+             t.Drag(t.DayPoint(CPlannerTime(2026, 3, 3)), path, 5000, Qt::RightButton);
+         },
+         [](T& t, D& d) {
+             EXPECT_EQ(t.dialogs.pages, std::vector<int>({0}));
+             CPlannerAppointment* e = d.One("Fair");
+             ASSERT_NE(e, nullptr);
+             EXPECT_EQ(Day(e->m_dateStart), "2026-03-03");
+             EXPECT_EQ(Day(e->m_dateEnd), "2026-03-06");
+         },
+         1, true},
+        {"DeleteOfAnEventWithoutSubjectAsksAboutItsShortText",
+         [](T& t) {
+             CPlannerAppointment* e = Bar("", CPlannerTime(2026, 3, 12), CPlannerTime(2026, 3, 13));
+             e->m_ShortText = "Dentist";
+             t.AddEvent(e);
+             t.AddEvent(Timed("Keep", CPlannerTime(2026, 3, 20, 9, 0, 0), 60));
+         },
+         [](T& t) {
+             CDayAppointmentBase* bar = t.BarOf("");
+             ASSERT_NE(bar, nullptr);
+             t.Click(t.Centre(bar->Segment(0)->GetRect(true)), 1000);
+             prompt::CScriptedPrompts prompts({{prompt::Answer::Yes, {}}});
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+             QCoreApplication::sendEvent(t.view.get(), &key);
+             const auto& asked = prompt::CPromptService::Instance().Asked();
+             ASSERT_EQ(asked.size(), 1u);
+             EXPECT_EQ(asked[0].text.toStdString(), "Delete 'Dentist' - Are you sure?");
+             EXPECT_EQ(asked[0].buttons, prompt::Buttons::YesNo);
+             EXPECT_EQ(t.frameServices.status.toStdString(), "Appointment 'Dentist' deleted");
+         },
+         [](T&, D& d) {
+             EXPECT_TRUE(d.Named("").empty());
+             EXPECT_NE(d.One("Keep"), nullptr);
+         },
+         1, true},
+        {"PasteWithoutACurrentDayDoesNothing",
+         [](T& t) { t.AddEvent(Timed("Call", CPlannerTime(2026, 3, 3, 14, 30, 0), 30)); },
+         [](T& t) {
+             t.Click(t.LabelPoint("Call"), 1000);
+             EXPECT_TRUE(t.view->OnCommand(viewcmd::EditCopy));
+             EXPECT_TRUE(t.view->IsClipboardFull());
+             // Off the grid, on the desk around the paper.
+             t.Move(QPoint(2, 2));
+             EXPECT_EQ(t.view->CurrentDay(), nullptr);
+             frame::CCommandState state;
+             EXPECT_TRUE(t.view->OnUpdateCommand(viewcmd::EditPaste, state));
+             EXPECT_FALSE(state.m_bEnabled);
+             EXPECT_TRUE(t.view->OnCommand(viewcmd::EditPaste));
+         },
+         [](T&, D& d) { EXPECT_EQ(d.Named("Call").size(), 1u); },
+         0, false},
+        {"PasteOnNinthJuneKeepsTheCopiedTimeOfDay",
+         [](T& t) { t.AddEvent(Timed("Call", CPlannerTime(2026, 3, 3, 14, 30, 0), 30)); },
+         [](T& t) {
+             t.Click(t.LabelPoint("Call"), 1000);
+             EXPECT_TRUE(t.view->OnCommand(viewcmd::EditCopy));
+             EXPECT_EQ(t.frameServices.status.toStdString(), "Appointment 'Call' Copied");
+             t.Move(t.DayPoint(CPlannerTime(2026, 6, 9)));
+             EXPECT_TRUE(t.view->OnCommand(viewcmd::EditPaste));
+             EXPECT_EQ(t.frameServices.status.toStdString(), "Appointment 'Call' Pasted");
+         },
+         [](T&, D& d) {
+             std::vector<std::string> starts;
+             for (CPlannerAppointment* e : d.Named("Call"))
+                 starts.push_back(Stamp(e->m_dateStart) + " - " + Stamp(e->m_dateEnd));
+             std::sort(starts.begin(), starts.end());
+             EXPECT_EQ(starts, std::vector<std::string>({"2026-03-03 14:30 - 2026-03-03 15:00",
+                                                         "2026-06-09 14:30 - 2026-06-09 15:00"}));
+         },
+         1, true},
+        {"IncreaseTextSizeAtOnePointFiveStays",
+         [](T& t) { t.doc->GetPlanner().GetView(0)->m_fFontScale = 1.5f; },
+         [](T& t) { EXPECT_TRUE(t.view->OnCommand(viewcmd::IncreaseTextSize)); },
+         [](T&, D& d) { EXPECT_EQ(d.props.GetView(0)->m_fFontScale, 1.5f); },
+         0, false},
+        {"FiveReductionsReachOneHalfExactlyAndASixthDoesNothing",
+         [](T&) {},
+         [](T& t) {
+             for (int i = 0; i < 6; ++i)
+                 EXPECT_TRUE(t.view->OnCommand(viewcmd::ReduceTextSize));
+             EXPECT_EQ(t.doc->GetPlanner().GetView(0)->m_fFontScale, 0.5f);
+         },
+         [](T&, D& d) { EXPECT_EQ(d.props.GetView(0)->m_fFontScale, 0.5f); },
+         5, true},
+        {"ShiftDoubleClickOnOctoberEndsThePageWithOctober",
+         [](T&) {},
+         [](T& t) {
+             CPlannerObject* october = nullptr;
+             for (CPlannerObject* o : t.view->Page().m_MonthLabels)
+                 if (o->GetDate().GetMonth() == 10)
+                     october = o;
+             ASSERT_NE(october, nullptr);
+             const QPoint at = t.Centre(october->GetRect(false));
+             t.Click(at, 1000, Qt::ShiftModifier);
+             t.Click(at, 1100, Qt::ShiftModifier);
+             t.Rebuild();
+             EXPECT_EQ(Day(t.view->Page().GetPageFirstDay()), "2025-11-01");
+         },
+         [](T&, D& d) {
+             const CPlannerTime first = d.props.GetView(0)->GetFirstDay();
+             EXPECT_EQ(first.GetYear(), 2025);
+             EXPECT_EQ(first.GetMonth(), 11);
+         },
+         0, true},
+        {"HiddenQuickViewShowsOnlyEventsOfUnknownCategories",
+         [](T& t) {
+             t.AddEvent(Timed("Known", CPlannerTime(2026, 3, 3, 9, 0, 0), 60));
+             CPlannerAppointment* stray = Timed("Stray", CPlannerTime(2026, 3, 4, 9, 0, 0), 60);
+             stray->m_CategoryList = {"Elsewhere"};
+             t.AddEvent(stray);
+             CPlannerAppointment* mixed = Timed("Mixed", CPlannerTime(2026, 3, 5, 9, 0, 0), 60);
+             mixed->m_CategoryList = {"Elsewhere", "Golf"};
+             t.AddEvent(mixed);
+         },
+         [](T& t) {
+             EXPECT_EQ(t.LabelSubjects(), std::vector<std::string>({"Known", "Mixed"}));
+             EXPECT_TRUE(t.view->OnCommand(viewcmd::QuickHidden));
+             t.Rebuild();
+             EXPECT_EQ(t.LabelSubjects(), std::vector<std::string>({"Stray"}));
+             EXPECT_EQ(t.frameServices.panes[1].toStdString(), "Quick View");
+             EXPECT_EQ(t.frameServices.colours[1], QColor(200, 0, 0));
+             frame::CCommandState state;
+             EXPECT_TRUE(t.view->OnUpdateCommand(viewcmd::QuickHidden, state));
+             EXPECT_TRUE(state.m_bChecked);
+         },
+         [](T&, D& d) { EXPECT_FALSE(d.props.GetView(0)->m_bHiddenFilter); },
+         0, false},
+        {"ALabelDraggedToAnotherDayKeepsItsTime",
+         [=](T& t) { t.AddEvent(Timed("Board", mar10, 120)); },
+         [](T& t) {
+             t.Drag(t.LabelPoint("Board"),
+                    {t.DayPoint(CPlannerTime(2026, 3, 12)), t.DayPoint(CPlannerTime(2026, 3, 17))}, 5000);
+         },
+         [](T&, D& d) {
+             CPlannerAppointment* e = d.One("Board");
+             ASSERT_NE(e, nullptr);
+             EXPECT_EQ(Stamp(e->m_dateStart), "2026-03-17 09:00");
+             EXPECT_EQ(Stamp(e->m_dateEnd), "2026-03-17 11:00");
+         },
+         1, true},
+        {"ABarGrabbedOnItsMiddleDayMovesByTheMouseDistance",
+         [](T& t) { t.AddEvent(Bar("Trip", CPlannerTime(2026, 3, 10), CPlannerTime(2026, 3, 12))); },
+         [](T& t) {
+             CDayAppointmentBase* bar = t.BarOf("Trip");
+             ASSERT_NE(bar, nullptr);
+             // Where the bar crosses its middle day.
+             const CPageRect s = bar->Segment(0)->GetRect(true).Normalized();
+             const CPageRect c = t.Cell(CPlannerTime(2026, 3, 11))->GetRect(false).Normalized();
+             const CPageRect both(std::max(s.left, c.left), std::max(s.top, c.top), std::min(s.right, c.right),
+                                  std::min(s.bottom, c.bottom));
+             t.Drag(t.Centre(both), {t.DayPoint(CPlannerTime(2026, 3, 14)), t.DayPoint(CPlannerTime(2026, 3, 18))},
+                    5000);
+         },
+         [](T&, D& d) {
+             CPlannerAppointment* e = d.One("Trip");
+             ASSERT_NE(e, nullptr);
+             EXPECT_EQ(Day(e->m_dateStart), "2026-03-17");
+             EXPECT_EQ(Day(e->m_dateEnd), "2026-03-19");
+         },
+         1, true},
+        {"ABarStretchedAcrossTheMonthEnd",
+         [](T& t) { t.AddEvent(Bar("Fair", CPlannerTime(2026, 3, 27), CPlannerTime(2026, 3, 29))); },
+         [](T& t) {
+             CDayAppointmentBase* bar = t.BarOf("Fair");
+             ASSERT_NE(bar, nullptr);
+             CAppointmentBlockRect* last = bar->Segment(bar->SegmentCount() - 1);
+             t.Drag(t.Centre(last->EndHandle()),
+                    {t.DayPoint(CPlannerTime(2026, 3, 31)), t.DayPoint(CPlannerTime(2026, 4, 2))}, 5000);
+             t.Rebuild();
+             CDayAppointmentBase* again = t.BarOf("Fair");
+             ASSERT_NE(again, nullptr);
+             EXPECT_EQ(again->SegmentCount(), 2);
+         },
+         [](T&, D& d) {
+             CPlannerAppointment* e = d.One("Fair");
+             ASSERT_NE(e, nullptr);
+             EXPECT_EQ(Day(e->m_dateStart), "2026-03-27");
+             EXPECT_EQ(Day(e->m_dateEnd), "2026-04-02");
+         },
+         1, true},
+        {"DoubleClickOnAWeekdayLabelHidesItAsAChange",
+         [](T&) {},
+         [](T& t) {
+             CPlannerObject* label = nullptr;
+             for (CPlannerObject* o : t.view->Page().m_DayLabels)
+                 if (static_cast<CDayLabel*>(o)->m_iWeekday == 3 && !o->GetRect(false).IsEmpty())
+                     label = o;
+             ASSERT_NE(label, nullptr);
+             const QPoint at = t.Centre(label->GetRect(false));
+             t.Click(at, 1000);
+             t.Click(at, 1100);
+             EXPECT_TRUE(t.doc->IsModified());
+         },
+         [](T&, D& d) {
+             const CPlannerLayout* l = d.props.GetLayout(0);
+             ASSERT_NE(l, nullptr);
+             EXPECT_NE(l->m_bDayHidden[3], 0);
+         },
+         1, true},
+        {"DoubleClickOnAnEmptyDayCreatesAnEventThatShows",
+         [](T&) {},
+         [](T& t) {
+             t.dialogs.answers.push_back([](CPlannerAppointment& e) {
+                 e.m_Subject = "Dentist";
+                 return true;
+             });
+             const QPoint at = t.DayPoint(CPlannerTime(2026, 3, 20));
+             t.Click(at, 1000);
+             t.Click(at, 1100);
+             t.Rebuild();
+             CDayAppointmentBase* shown = t.Find(t.view->Page().m_Labels, "Dentist");
+             ASSERT_NE(shown, nullptr);
+             EXPECT_EQ(Day(shown->GetDate()), "2026-03-20");
+         },
+         [](T&, D& d) {
+             CPlannerAppointment* e = d.One("Dentist");
+             ASSERT_NE(e, nullptr);
+             EXPECT_EQ(Day(e->m_dateStart), "2026-03-20");
+         },
+         1, true},
+    };
+}
+
+TEST_P(ViewEditScenario, SavesUndoesAndRedoes)
+{
+    const Scenario& s = GetParam();
+    s.setup(*this);
+    Open();
+    const std::string before = SaveAndRead()->Fingerprint();
+    s.act(*this);
+    Rebuild();
+    auto after = SaveAndRead();
+    ASSERT_TRUE(after->ok);
+    s.check(*this, *after);
+    const std::string changed = after->Fingerprint();
+    if (s.changes)
+        EXPECT_NE(changed, before);
+    else
+        EXPECT_EQ(changed, before);
+
+    int undone = 0;
+    while (doc->CanEditUndo() && undone < 20) {
+        doc->OnEditUndo();
+        ++undone;
+    }
+    EXPECT_EQ(undone, s.undoSteps);
+    Rebuild();
+    // What is not recorded (the first day shown) stays as it is.
+    EXPECT_EQ(SaveAndRead()->Fingerprint(), s.undoSteps > 0 ? before : changed) << "after undo";
+    for (int i = 0; i < undone; ++i)
+        doc->OnEditRedo();
+    Rebuild();
+    EXPECT_EQ(SaveAndRead()->Fingerprint(), changed) << "after redo";
+}
+
+INSTANTIATE_TEST_SUITE_P(Mouse, ViewEditScenario, ::testing::ValuesIn(Scenarios()),
+                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+} // namespace
