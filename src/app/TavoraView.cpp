@@ -593,6 +593,7 @@ void CTavoraView::DrawFeedback(QPainter& painter)
                     dragging = o->GetSegment(i)->IsDragging();
             if (!dragging)
                 continue;
+
             if (o->IsBlockMode())
                 for (int i = 0; i < o->GetSegmentCount(); ++i)
                     o->GetSegment(i)->Draw(dc, -1);
@@ -730,6 +731,19 @@ void CTavoraView::DragStep(CPagePoint point, bool finishing)
             m_doc.UpdateAllViews(doc::HINT_REDRAW);
         return;
     }
+    // Bars measure their text to size their segments again: with the
+    // screen's resolution, as the page was built.
+    const double s = PixelsPerUnit();
+    QImage scratch(1, 1, QImage::Format_ARGB32);
+    QPainter scratchPainter(&scratch);
+    const double dpi = s > 0 ? s * 1440.0 / GetDivisor() : 96.0;
+    CQtPlannerDC measure(scratchPainter, CPagePoint {0, 0}, GetDivisor(), dpi, dpi);
+    struct Lend
+    {
+        CPlannerPage& page;
+        ~Lend() { page.AttachDC(nullptr); }
+    } lend {m_page};
+    m_page.AttachDC(&measure);
     for (int n = 0;; ++n) {
         CPlannerObject* o = m_page.GetSelected(n, false);
         if (o == nullptr)
@@ -1167,10 +1181,13 @@ QString CTavoraView::TranslateTipMarkup(const std::string& markup)
 {
     QString text = QString::fromStdString(markup);
     // A coloured rule: Qt's <hr> takes no colour, a one-cell table does.
-    static const QRegularExpression hr(QStringLiteral("<hr\\s+color=\"?([#A-Za-z0-9]+)\"?\\s*>"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    text.replace(hr, QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
-                                    "<td bgcolor=\"\\1\" height=\"2\"></td></tr></table>"));
+    // The line breaks around the rule only space it: the table is a block.
+    static const QRegularExpression hr(
+        QStringLiteral("(?:<br>)?<hr\\s+color=\"?([#A-Za-z0-9]+)\"?\\s*>(?:<br>)?"),
+        QRegularExpression::CaseInsensitiveOption);
+    text.replace(hr, QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" "
+                                    "style=\"margin-top:3px; margin-bottom:3px;\"><tr>"
+                                    "<td bgcolor=\"\\1\" style=\"font-size:1px;\">&nbsp;</td></tr></table>"));
     static const QRegularExpression ilst(QStringLiteral("<ilst\\s+index=\"?(\\d+)\"?\\s*/?>"),
                                          QRegularExpression::CaseInsensitiveOption);
     QRegularExpressionMatch m;

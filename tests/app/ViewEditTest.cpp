@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QThread>
 #include <QToolTip>
 
@@ -663,5 +664,122 @@ TEST_P(ViewEditScenario, SavesUndoesAndRedoes)
 
 INSTANTIATE_TEST_SUITE_P(Mouse, ViewEditScenario, ::testing::ValuesIn(Scenarios()),
                          [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The tooltip window Qt shows, or null.
+QWidget* TipWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+QString ShotFolder(const std::string& fallback)
+{
+    const QByteArray env = qgetenv("TAVORA_SCREENSHOT_DIR");
+    return env.isEmpty() ? QString::fromStdString(fallback) : QString::fromLocal8Bit(env);
+}
+
+TEST_F(ViewEditTest, ScreenshotShowsSelectionHoverOutlineAndTooltip)
+{
+    AddEvent(Timed("Board meeting", CPlannerTime(2026, 3, 10, 9, 0, 0), 120));
+    AddEvent(Timed("Call supplier", CPlannerTime(2026, 3, 12, 14, 30, 0), 30));
+    AddEvent(Bar("Trade fair", CPlannerTime(2026, 4, 6), CPlannerTime(2026, 4, 9)));
+    CPlannerAppointment* recurring = Timed("Standup", CPlannerTime(2026, 3, 5, 9, 0, 0), 15);
+    recurring->m_ReminderSet = 1;
+    AddEvent(recurring);
+    Open();
+    // Within the offscreen screen (800 x 600), where Qt places the tooltip
+    // by the mouse as it would on a desktop.
+    view->move(0, 0);
+    view->resize(780, 560);
+    Settle(*view);
+    view->ZoomTo(300);
+    Settle(*view);
+    Rebuild();
+    // Scrolled so that March and April are in the window.
+    const QPoint march = DayPoint(CPlannerTime(2026, 3, 1));
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() + march.x() - 60);
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + march.y() - 150);
+    Rebuild();
+
+    // Selected: the board meeting.
+    Click(LabelPoint("Board meeting"), 1000);
+    ASSERT_NE(view->Page().GetSelected(0, false), nullptr);
+    // The mouse rests on the call: its day cell is outlined, its tooltip shows.
+    const QPoint call = LabelPoint("Call supplier");
+    Move(call);
+    CPlannerObject* hover = view->Page().GetHoverObject();
+    ASSERT_NE(hover, nullptr);
+    EXPECT_EQ(hover->GetObjectType(), PLANNER_OBJECT_DAY);
+    QHelpEvent help(QEvent::ToolTip, call, view->viewport()->mapToGlobal(call));
+    QCoreApplication::sendEvent(view->viewport(), &help);
+    QCoreApplication::processEvents();
+    const QString tip = QToolTip::text();
+    EXPECT_TRUE(tip.contains(QStringLiteral("<b>Thursday 12 March 2026</b>"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("Call supplier"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("[Double click to edit]"))) << tip.toStdString();
+    EXPECT_FALSE(tip.contains(QStringLiteral("<hr color"))) << "our markup left for Qt: " << tip.toStdString();
+
+    QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The hover outline: 2 pixels of RGB(200, 0, 0) along the cell's top edge.
+    const QRect cell = view->PageToWindow(hover->GetNormalRect(false));
+    const QPoint onEdge(cell.center().x(), cell.top());
+    const QPoint inShot = view->viewport()->mapTo(view.get(), onEdge);
+    EXPECT_EQ(QColor(shot.pixel(inShot)), QColor(200, 0, 0)) << inShot.x() << "," << inShot.y();
+
+    // The tooltip window laid over the window's picture where it shows.
+    QWidget* tipWindow = TipWindow();
+    ASSERT_NE(tipWindow, nullptr);
+    {
+        QPainter p(&shot);
+        p.drawPixmap(view->mapFromGlobal(tipWindow->pos()), tipWindow->grab());
+    }
+    const QString path = ShotFolder(dir) + QStringLiteral("/view_selection_hover_tip.png");
+    ASSERT_TRUE(shot.save(path)) << path.toStdString();
+    QToolTip::hideText();
+
+    // Half-way through a drag of the bar: it is drawn again where the mouse
+    // has taken it, over the cached page.
+    CDayAppointmentBase* bar = BarOf("Trade fair");
+    ASSERT_NE(bar, nullptr);
+    Move(Centre(bar->Segment(0)->GetRect(true)));
+    Press(Centre(bar->Segment(0)->GetRect(true)));
+    Move(DayPoint(CPlannerTime(2026, 4, 14)), Qt::LeftButton);
+    const int builds = view->CacheBuilds();
+    QImage dragging = view->grab().toImage();
+    EXPECT_EQ(view->CacheBuilds(), builds) << "the drag repaints over the cache";
+    ASSERT_TRUE(dragging.save(ShotFolder(dir) + QStringLiteral("/view_drag_feedback.png")));
+    Release(DayPoint(CPlannerTime(2026, 4, 14)), 9000);
+}
+
+TEST_F(ViewEditTest, TooltipsByObjectAndNoneWhileAButtonIsHeld)
+{
+    AddEvent(Timed("Board", CPlannerTime(2026, 3, 10, 9, 0, 0), 120));
+    Open();
+    auto tipAt = [&](QPoint at) {
+        Move(at);
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view->viewport(), &help);
+        return view->TooltipMarkup();
+    };
+    CPlannerObject* month = view->Page().m_MonthLabels.GetAt(0);
+    EXPECT_EQ(tipAt(Centre(month->GetRect(false))), CPlannerObject::TipHtml("Month", "[Double click to make start]"));
+    const std::string board = tipAt(LabelPoint("Board"));
+    EXPECT_EQ(board.rfind("<b>Tuesday 10 March 2026</b><br><hr color=green><br>", 0), 0u) << board;
+    // Held down, the button silences the tooltip.
+    Press(LabelPoint("Board"));
+    EXPECT_EQ(view->TooltipMarkup(), "");
+    Release(LabelPoint("Board"), 1000);
+    // The translation keeps the text and turns our tags into Qt's.
+    const QString qt = CTavoraView::TranslateTipMarkup("<ilst index=1>&nbsp;Weekly<hr color=green>");
+    EXPECT_TRUE(qt.contains(QStringLiteral("<img src=\""))) << qt.toStdString();
+    EXPECT_TRUE(qt.contains(QStringLiteral("bgcolor=\"green\""))) << qt.toStdString();
+    EXPECT_TRUE(qt.contains(QStringLiteral("Weekly")));
+}
 
 } // namespace
