@@ -1264,14 +1264,14 @@ void CTavoraView::EditCurrentEvent()
         m_doc.UpdateAllViews(doc::HINT_REDRAW);
 }
 
-void CTavoraView::Copy()
+CPlannerObject* CTavoraView::Copy()
 {
     CPlannerObject* o = m_page.GetSelected(0, false);
     if (o == nullptr)
         o = m_pCurrentObject;
     CPlannerAppointment* event = EventOf(o);
     if (event == nullptr)
-        return;
+        return nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(m_doc.GetData().GetLock());
         m_pClipboard.reset(static_cast<CPlannerAppointment*>(event->Clone()));
@@ -1280,6 +1280,7 @@ void CTavoraView::Copy()
     RepaintObject(o);
     m_bClipboardFull = true;
     StatusText(QStringLiteral("Appointment '%1' Copied").arg(QString::fromStdString(m_pClipboard->m_Subject)));
+    return o;
 }
 
 void CTavoraView::Paste()
@@ -1686,19 +1687,15 @@ bool CTavoraView::OnViewCommand(int id)
             m_pCurrentObject = o;
         Delete();
         return true;
-    case EditCut: {
-        const bool wasFull = m_bClipboardFull;
-        const CPlannerAppointment* before = m_pClipboard.get();
-        Copy();
-        if (m_bClipboardFull && (!wasFull || m_pClipboard.get() != before)) {
-            if (CPlannerObject* o = m_page.GetSelected(0, false))
-                m_pCurrentObject = o;
+    case EditCut:
+        // What was copied is what goes.
+        if (CPlannerObject* copied = Copy()) {
+            m_pCurrentObject = copied;
             Delete();
         }
         return true;
-    }
     case EditCopy:
-        Copy();
+        (void)Copy();
         return true;
     case EditPaste:
         Paste();

@@ -105,7 +105,8 @@ public:
 
     // --- operations (the commands and the mouse use them)
     void NewEvent();
-    void Copy();
+    // The object whose event was copied, or null.
+    CPlannerObject* Copy();
     void Paste();
     void Delete();
     void EditCurrentEvent();

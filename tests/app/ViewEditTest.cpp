@@ -20,6 +20,10 @@
 #include "planner/PlannerProperties.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QPlainTextEdit>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHelpEvent>
@@ -627,6 +631,153 @@ std::vector<Scenario> Scenarios()
              EXPECT_EQ(Day(e->m_dateStart), "2026-03-20");
          },
          1, true},
+        {"ThemeChosenByItsIndex",
+         [](T&) {},
+         [](T& t) { EXPECT_TRUE(t.view->OnCommand(viewcmd::ThemeFirst + 1)); },
+         [](T&, D& d) { EXPECT_EQ(d.props.GetView(0)->GetTheme(), "Second"); },
+         1, true},
+        {"NextThemeWrapsToTheFirst",
+         [](T& t) { (void)t.doc->GetPlanner().GetView(0)->SetTheme("Second"); },
+         [](T& t) { EXPECT_TRUE(t.view->OnCommand(viewcmd::NextTheme)); },
+         [](T&, D& d) { EXPECT_EQ(d.props.GetView(0)->GetTheme(), "Plain"); },
+         1, true},
+        {"LayoutChosenByItsIndex",
+         [](T& t) { t.doc->GetPlanner().GetLayout(t.doc->GetPlanner().AddLayout("Half"))->m_nNumMonths = 6; },
+         [](T& t) {
+             EXPECT_TRUE(t.view->OnCommand(viewcmd::LayoutFirst + 1));
+             t.Rebuild();
+             EXPECT_EQ(t.view->Page().NumMonths(), 6);
+         },
+         [](T&, D& d) { EXPECT_EQ(d.props.GetView(0)->GetLayout(), "Half"); },
+         1, true},
+        {"LayerSetChosenByItsIndexTurnsQuickViewsOff",
+         [](T& t) { t.doc->GetPlanner().GetLayerSet(t.doc->GetPlanner().AddLayerSet("Golf only"))->SetVisible({"Golf"}); },
+         [](T& t) {
+             EXPECT_TRUE(t.view->OnCommand(viewcmd::QuickHidden));
+             EXPECT_TRUE(t.view->OnCommand(viewcmd::LayerSetFirst + 1));
+             EXPECT_FALSE(t.view->ViewRecord()->m_bHiddenFilter);
+             EXPECT_EQ(t.frameServices.panes[1].toStdString(), "Layer: Golf only");
+             EXPECT_EQ(t.frameServices.colours[1], QColor(Qt::black));
+         },
+         [](T&, D& d) { EXPECT_EQ(d.props.GetView(0)->GetLayerSet(), "Golf only"); },
+         1, true},
+        {"LeftTitleEditedInTheTextEditor",
+         [](T&) {},
+         [](T& t) {
+             t.view->SetDialogRunner([](QDialog& dialog) {
+                 EXPECT_EQ(dialog.objectName().toStdString(), "DlgEditText");
+                 EXPECT_EQ(dialog.windowTitle().toStdString(), "Edit: Title Left");
+                 auto* edit = dialog.findChild<QPlainTextEdit*>(QStringLiteral("textEdit"));
+                 EXPECT_NE(edit, nullptr);
+                 if (edit != nullptr)
+                     edit->setPlainText(QStringLiteral("Plan 2026"));
+                 return int(QDialog::Accepted);
+             });
+             EXPECT_TRUE(t.view->OnCommand(viewcmd::TitleLeft));
+         },
+         [](T&, D& d) { EXPECT_EQ(d.props.GetView(0)->GetText(CPlannerSet::TEXT_TITLE_LEFT), "Plan 2026"); },
+         1, true},
+        {"MarginsEditedInTheMarginsEditor",
+         [](T&) {},
+         [](T& t) {
+             t.view->SetDialogRunner([](QDialog& dialog) {
+                 auto* left = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("leftEdit"));
+                 EXPECT_NE(left, nullptr);
+                 if (left != nullptr)
+                     left->setValue(2.54);
+                 return int(QDialog::Accepted);
+             });
+             EXPECT_TRUE(t.view->OnCommand(viewcmd::Margins));
+         },
+         [](T&, D& d) { EXPECT_EQ(d.props.GetLayout(0)->m_nMarginLeft, 1440); },
+         1, true},
+        {"LeftLogoDeleted",
+         [](T& t) { t.doc->GetPlanner().GetView(0)->SetLogo(0, t.dir + "logo.png"); },
+         [](T& t) { EXPECT_TRUE(t.view->OnCommand(viewcmd::LogoDelete)); },
+         [](T&, D& d) { EXPECT_EQ(d.props.GetView(0)->GetStoredLogo(0), ""); },
+         1, true},
+        {"FullWidthChosenFromTheEventsMenu",
+         [=](T& t) { t.AddEvent(Timed("Board", mar10, 120)); },
+         [](T& t) {
+             const QPoint at = t.LabelPoint("Board");
+             t.Move(at);
+             std::string menuName;
+             t.view->SetMenuRunner([&menuName](QMenu& menu, const QPoint&) -> QAction* {
+                 menuName = menu.objectName().toStdString();
+                 return menu.findChild<QAction*>(QStringLiteral("fullWidthAction"));
+             });
+             QContextMenuEvent e(QContextMenuEvent::Mouse, at, t.view->viewport()->mapToGlobal(at));
+             QCoreApplication::sendEvent(t.view->viewport(), &e);
+             EXPECT_EQ(menuName, "appointmentMenu");
+             EXPECT_EQ(CPlannerAppointment::GetLastBlockSize(), 1);
+         },
+         [](T&, D& d) {
+             CPlannerAppointment* e = d.One("Board");
+             ASSERT_NE(e, nullptr);
+             EXPECT_EQ(e->m_BlockSize, 1);
+         },
+         1, true},
+        {"TextOnlyAndACategoryToggledOnTheEventUnderTheMouse",
+         [=](T& t) { t.AddEvent(Timed("Board", mar10, 120)); },
+         [](T& t) {
+             t.Move(t.LabelPoint("Board"));
+             EXPECT_TRUE(t.view->OnCommand(viewcmd::ShowTextOnly));
+             // The window repaints and the mouse, moved on it, finds the
+             // event again.
+             t.Rebuild();
+             t.Move(t.LabelPoint("Board"));
+             frame::CCommandState state;
+             EXPECT_TRUE(t.view->OnUpdateCommand(viewcmd::ShowTextOnly, state));
+             EXPECT_TRUE(state.m_bChecked);
+             // <None>, Golf, Work: Golf is the second.
+             EXPECT_TRUE(t.view->OnCommand(viewcmd::CategoryFirst + 1));
+         },
+         [](T&, D& d) {
+             CPlannerAppointment* e = d.One("Board");
+             ASSERT_NE(e, nullptr);
+             EXPECT_EQ(e->m_DisplayAs, 2);
+             EXPECT_EQ(e->m_CategoryList, std::vector<std::string>({"Work", "Golf"}));
+         },
+         2, true},
+        {"CutThenPasteOnAnotherDay",
+         [](T& t) { t.AddEvent(Timed("Call", CPlannerTime(2026, 3, 3, 14, 30, 0), 30)); },
+         [](T& t) {
+             t.Click(t.LabelPoint("Call"), 1000);
+             {
+                 prompt::CScriptedPrompts yes({{prompt::Answer::Yes, {}}});
+                 EXPECT_TRUE(t.view->OnCommand(viewcmd::EditCut));
+             }
+             t.Rebuild();
+             EXPECT_EQ(t.Find(t.view->Page().m_Labels, "Call"), nullptr);
+             t.Move(t.DayPoint(CPlannerTime(2026, 3, 5)));
+             EXPECT_TRUE(t.view->OnCommand(viewcmd::EditPaste));
+         },
+         [](T&, D& d) {
+             CPlannerAppointment* e = d.One("Call");
+             ASSERT_NE(e, nullptr);
+             EXPECT_EQ(Stamp(e->m_dateStart), "2026-03-05 14:30");
+         },
+         2, true},
+        {"DeleteAnsweredNoKeepsTheEvent",
+         [=](T& t) { t.AddEvent(Timed("Board", mar10, 120)); },
+         [](T& t) {
+             t.Click(t.LabelPoint("Board"), 1000);
+             prompt::CScriptedPrompts no({{prompt::Answer::No, {}}});
+             EXPECT_TRUE(t.view->OnCommand(viewcmd::DeleteEvent));
+             EXPECT_EQ(prompt::CPromptService::Instance().Asked().size(), 1u);
+         },
+         [](T&, D& d) { EXPECT_NE(d.One("Board"), nullptr); },
+         0, false},
+        {"ShadePastIsNotAnUndoableChange",
+         [](T&) {},
+         [](T& t) {
+             EXPECT_TRUE(t.view->OnCommand(viewcmd::ShadePast));
+             frame::CCommandState state;
+             EXPECT_TRUE(t.view->OnUpdateCommand(viewcmd::ShadePast, state));
+             EXPECT_FALSE(state.m_bChecked);
+         },
+         [](T&, D& d) { EXPECT_EQ(d.props.GetView(0)->m_bShadeElapsed, 0); },
+         0, true},
     };
 }
 
