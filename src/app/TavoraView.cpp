@@ -637,8 +637,16 @@ void CTavoraView::Hover(CPagePoint point, bool buttonDown)
 {
     CPlannerObject* h = m_page.HitTest(point, false, true);
     CPlannerObject* old = m_page.GetHoverObject();
-    if (h == old)
+    if (h == old) {
+        // A button let go where the hover stays the same (off the page)
+        // still ends the drag-start mark.
+        if (!buttonDown && m_page.GetDragStartDay() != nullptr) {
+            RepaintOutline(m_page.GetDragStartDay());
+            m_page.SetDragStartDay(nullptr);
+            RefreshDatePane();
+        }
         return;
+    }
     RefreshDatePane();
     RepaintOutline(old);
     if (h != nullptr) {

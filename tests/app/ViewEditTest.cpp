@@ -15,6 +15,8 @@
 #include "foundation/XSysVar.h"
 #include "page/DayAppointmentBase.h"
 #include "page/PlannerDay.h"
+#include "page/PlannerObject.h"
+#include "planner/Category.h"
 #include "planner/PlannerData.h"
 #include "planner/PlannerProfile.h"
 #include "planner/PlannerProperties.h"
@@ -80,11 +82,13 @@ struct Dialogs : doc::IDocDialogs
         answers.erase(answers.begin());
         return f(event);
     }
-    bool EditProperties(CPlannerProperties&, int page, int, int) override
+    bool EditProperties(CPlannerProperties&, int page, int value1, int value2) override
     {
         propertyPages.push_back(page);
+        themeValues.emplace_back(value1, value2);
         return false;
     }
+    std::vector<std::pair<int, int>> themeValues;
     std::vector<std::function<bool(CPlannerAppointment&)>> answers;
     std::vector<int> pages;
     std::vector<int> propertyPages;
@@ -931,6 +935,296 @@ TEST_F(ViewEditTest, TooltipsByObjectAndNoneWhileAButtonIsHeld)
     EXPECT_TRUE(qt.contains(QStringLiteral("<img src=\""))) << qt.toStdString();
     EXPECT_TRUE(qt.contains(QStringLiteral("bgcolor=\"green\""))) << qt.toStdString();
     EXPECT_TRUE(qt.contains(QStringLiteral("Weekly")));
+}
+
+} // namespace
+
+namespace {
+
+std::vector<QAction*> AllActions(QMenu& menu)
+{
+    std::vector<QAction*> out;
+    for (QAction* a : menu.findChildren<QAction*>())
+        if (!a->isSeparator() && a->menu() == nullptr)
+            out.push_back(a);
+    return out;
+}
+
+TEST_F(ViewEditTest, ContextMenusByObjectNameEveryCommand)
+{
+    CPlannerLayout* layout = doc->GetPlanner().GetLayout(0);
+    layout->m_nMarginLeft = layout->m_nMarginRight = layout->m_nMarginTop = layout->m_nMarginBottom = 720;
+    AddEvent(Timed("Board", CPlannerTime(2026, 3, 10, 9, 0, 0), 120));
+    Open();
+    auto firstOfType = [&](const CTypedPtrArray<CPlannerObject>& list, int type) -> CPlannerObject* {
+        for (CPlannerObject* o : list)
+            if (o->GetObjectType() == type && !o->GetRect(false).IsEmpty())
+                return o;
+        return nullptr;
+    };
+    struct Row {
+        const char* name;
+        std::function<QPoint()> where;
+        const char* menu;  // "" for none
+        std::vector<const char*> enabled;
+        std::vector<const char*> disabled;
+        std::vector<const char*> checked;
+    };
+    const std::vector<Row> rows = {
+        {"event", [&] { return LabelPoint("Board"); }, "appointmentMenu",
+         {"newEventAction", "editAction", "deleteAction", "fullWidthAction", "category2Action"}, {},
+         {"narrowAction", "textAndImageAction", "category2Action"}},
+        {"empty day", [&] { return DayPoint(CPlannerTime(2026, 3, 20)); }, "appointmentMenu", {"newEventAction"},
+         {"editAction", "styleAction", "deleteAction", "doubleAction", "textOnlyAction", "category1Action"}, {}},
+        {"month label", [&] { return Centre(view->Page().m_MonthLabels.GetAt(2)->GetRect(false)); }, "styleMenu",
+         {"styleAction"}, {}, {}},
+        {"left title",
+         [&] { return Centre(firstOfType(view->Page().m_Frame, PLANNER_OBJECT_TITLE_LEFT)->GetRect(false)); },
+         "textMenu", {"editAction", "styleAction"}, {}, {}},
+        {"margin", [&] { return Centre(firstOfType(view->Page().m_Lines, PLANNER_OBJECT_MARGIN)->GetRect(false)); },
+         "marginsMenu", {"editAction"}, {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QPoint at = row.where();
+        Move(at);
+        std::string shown;
+        std::vector<QAction*> actions;
+        view->SetMenuRunner([&](QMenu& menu, const QPoint&) -> QAction* {
+            shown = menu.objectName().toStdString();
+            EXPECT_FALSE(menu.accessibleName().isEmpty());
+            for (QAction* a : AllActions(menu)) {
+                EXPECT_FALSE(a->objectName().isEmpty()) << a->text().toStdString();
+                EXPECT_FALSE(a->property("accessibleName").toString().isEmpty()) << a->text().toStdString();
+                EXPECT_NE(a->property("commandId").toInt(), 0) << a->text().toStdString();
+            }
+            auto find = [&](const char* name) { return menu.findChild<QAction*>(QString::fromLatin1(name)); };
+            for (const char* n : row.enabled) {
+                QAction* a = find(n);
+                EXPECT_TRUE(a != nullptr && a->isEnabled()) << n;
+            }
+            for (const char* n : row.disabled) {
+                QAction* a = find(n);
+                EXPECT_TRUE(a != nullptr && !a->isEnabled()) << n;
+            }
+            for (const char* n : row.checked) {
+                QAction* a = find(n);
+                EXPECT_TRUE(a != nullptr && a->isChecked()) << n;
+            }
+            return nullptr;
+        });
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view->viewport(), &e);
+        EXPECT_EQ(shown, row.menu);
+    }
+}
+
+TEST_F(ViewEditTest, NewEventFromTheDayMenuStartsOnThatDay)
+{
+    Open();
+    const QPoint at = DayPoint(CPlannerTime(2026, 3, 20));
+    Move(at);
+    std::string start;
+    dialogs.answers.push_back([&](CPlannerAppointment& e) {
+        start = Day(e.m_dateStart);
+        return false;
+    });
+    view->SetMenuRunner(
+        [](QMenu& menu, const QPoint&) { return menu.findChild<QAction*>(QStringLiteral("newEventAction")); });
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &e);
+    EXPECT_EQ(start, "2026-03-20");
+    EXPECT_FALSE(doc->CanEditUndo()) << "a cancelled sheet adds nothing";
+}
+
+TEST_F(ViewEditTest, DatePaneSaysHowFarAwayADayIs)
+{
+    const CPlannerTime today(2026, 6, 15);
+    struct Row {
+        CPlannerTime date;
+        bool dragging;
+        const char* text;
+        QColor colour;
+    };
+    const Row rows[] = {
+        {CPlannerTime(2026, 6, 15), false, "Today", QColor(Qt::black)},
+        {CPlannerTime(2026, 6, 12), false, "3 days ago", QColor(200, 0, 0)},
+        {CPlannerTime(2026, 6, 16), false, "in 1 day", QColor(0, 0, 200)},
+        {CPlannerTime(2026, 8, 1), false, "in 1 month 2 weeks 3 days", QColor(0, 0, 200)},
+        {CPlannerTime(2025, 5, 14), false, "1 year 1 month 1 day ago", QColor(200, 0, 0)},
+        {CPlannerTime(2026, 6, 29), true, "in 2 weeks", QColor(0, 100, 0)},
+        {CPlannerTime(2026, 5, 31), false, "2 weeks 1 day ago", QColor(200, 0, 0)},
+    };
+    for (const Row& r : rows) {
+        QColor colour;
+        EXPECT_EQ(CTavoraView::DatePaneText(r.date, today, r.dragging, colour).toStdString(), r.text);
+        EXPECT_EQ(colour, r.colour) << r.text;
+    }
+    // Live: the pane follows the mouse, green while a right drag marks its start.
+    Open();
+    Move(DayPoint(CPlannerTime(2026, 6, 12)));
+    EXPECT_EQ(frameServices.panes[3].toStdString(), "3 days ago");
+    EXPECT_EQ(frameServices.panes[2].toStdString(), view->CurrentDay()->GetName());
+    Press(DayPoint(CPlannerTime(2026, 6, 12)), Qt::RightButton);
+    Move(DayPoint(CPlannerTime(2026, 6, 13)), Qt::RightButton);
+    Move(DayPoint(CPlannerTime(2026, 6, 14)), Qt::RightButton);
+    EXPECT_EQ(frameServices.panes[3].toStdString(), "3 days ago");
+    EXPECT_EQ(frameServices.colours[3], QColor(0, 100, 0));
+    Move(QPoint(2, 2), Qt::RightButton);
+    Release(QPoint(2, 2), 1000, Qt::RightButton);
+    // Let go off the page: no event, and the mark is gone.
+    EXPECT_TRUE(dialogs.pages.empty());
+    EXPECT_EQ(view->Page().GetDragStartDay(), nullptr);
+}
+
+TEST_F(ViewEditTest, ScrollingAndTodayMoveTheFirstDayAndTellTheFrame)
+{
+    Open();
+    struct Row {
+        int command;
+        const char* first;  // the page's first month after it
+    };
+    const Row rows[] = {
+        {viewcmd::Forward, "2026-02"}, {viewcmd::Back, "2026-01"},       {viewcmd::NextPage, "2027-01"},
+        {viewcmd::PreviousPage, "2026-01"}, {viewcmd::Back, "2025-12"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.command);
+        frameServices.posted.clear();
+        EXPECT_TRUE(view->OnCommand(r.command));
+        Rebuild();
+        EXPECT_EQ(view->Page().GetPageFirstDay().Format("%Y-%m"), r.first);
+        EXPECT_EQ(frameServices.posted, std::vector<int>({viewcmd::StartDateChanged}));
+        EXPECT_FALSE(view->IsBusy());
+    }
+    EXPECT_TRUE(view->OnCommand(viewcmd::Today));
+    Rebuild();
+    const CPlannerTime now = CPlannerTime::GetCurrentTime();
+    EXPECT_EQ(view->Page().GetPageFirstDay().Format("%Y-%m"), now.Format("%Y-%m"));
+    EXPECT_FALSE(doc->CanEditUndo()) << "moving through the year is no change to undo";
+}
+
+TEST_F(ViewEditTest, QuickViewsFilterThePageAndShowInTheLayerPane)
+{
+    AddEvent(Timed("Plain", CPlannerTime(2026, 3, 3, 9, 0, 0), 60));
+    CPlannerAppointment* golf = Timed("Golf round", CPlannerTime(2026, 3, 4, 9, 0, 0), 60);
+    golf->m_CategoryList = {"Golf"};
+    AddEvent(golf);
+    CPlannerAppointment* weekly = Timed("Weekly", CPlannerTime(2026, 3, 5, 9, 0, 0), 60);
+    weekly->m_IsRecurring = 0;
+    weekly->m_ReminderSet = 1;
+    AddEvent(weekly);
+    CPlannerAppointment* bare = Timed("Bare", CPlannerTime(2026, 3, 6, 9, 0, 0), 60);
+    bare->m_CategoryList.clear();
+    AddEvent(bare);
+    Open();
+    EXPECT_EQ(frameServices.panes[1].toStdString(), "Layer: All");
+    struct Row {
+        int command;
+        std::vector<std::string> shown;
+        const char* pane;
+    };
+    const std::vector<Row> rows = {
+        {viewcmd::QuickReminders, {"Weekly"}, "Quick View"},
+        {viewcmd::QuickOff, {"Bare", "Golf round", "Plain", "Weekly"}, "Layer: All"},
+        // <None>, Golf, Work: the first category quick view is Golf.
+        {viewcmd::QuickCategoryFirst, {"Golf round"}, "Golf"},
+        {viewcmd::QuickNoCategories, {"Bare"}, "Quick View"},
+        {viewcmd::QuickOff, {"Bare", "Golf round", "Plain", "Weekly"}, "Layer: All"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.command);
+        EXPECT_TRUE(view->OnCommand(r.command));
+        Rebuild();
+        EXPECT_EQ(LabelSubjects(), r.shown);
+        EXPECT_EQ(frameServices.panes[1].toStdString(), r.pane);
+    }
+    EXPECT_FALSE(doc->CanEditUndo()) << "quick views are no change to the planner";
+}
+
+TEST_F(ViewEditTest, DayListNumbersUnsetPrioritiesAndKeyStyleOpensTheThemesPage)
+{
+    AddEvent(Timed("First", CPlannerTime(2026, 3, 3, 9, 0, 0), 60));
+    AddEvent(Timed("Second", CPlannerTime(2026, 3, 3, 11, 0, 0), 60));
+    for (CCategory* c : doc->GetPlanner().m_MasterCategories) {
+        c->m_bShowOnKey = 1;
+        c->m_nStyle = 2;
+    }
+    Open();
+    ASSERT_TRUE(doc->Save(dir + "Plan.tv"));
+    ASSERT_FALSE(doc->IsModified());
+    Move(DayPoint(CPlannerTime(2026, 3, 3)));
+    std::string caption;
+    view->SetDialogRunner([&](QDialog& dialog) {
+        caption = dialog.objectName().toStdString();
+        return int(QDialog::Rejected);
+    });
+    frame::CCommandState state;
+    EXPECT_TRUE(view->OnUpdateCommand(viewcmd::DayList, state));
+    EXPECT_TRUE(state.m_bEnabled);
+    EXPECT_TRUE(view->OnCommand(viewcmd::DayList));
+    EXPECT_EQ(caption, "DlgPriorities");
+    std::vector<int> priorities;
+    for (CPlannerAppointment* e : doc->GetData().m_Events)
+        priorities.push_back(e->m_Priority);
+    EXPECT_EQ(priorities, std::vector<int>({0, 1}));
+    EXPECT_TRUE(doc->IsModified());
+
+    // No current day: the command reports and does nothing.
+    Rebuild();
+    Move(QPoint(2, 2));
+    const long reports = TvAssertCount();
+    caption.clear();
+    EXPECT_TRUE(view->OnCommand(viewcmd::DayList));
+    EXPECT_EQ(caption, "");
+    EXPECT_EQ(TvAssertCount(), reports + 1);
+
+    // A key entry's style is its category's: Themes page, category set.
+    CPlannerObject* entry = nullptr;
+    for (CPlannerObject* o : view->Page().m_Key)
+        if (o->GetObjectType() == PLANNER_OBJECT_KEY_ENTRY)
+            entry = o;
+    ASSERT_NE(entry, nullptr);
+    Move(Centre(entry->GetRect(false)));
+    EXPECT_TRUE(view->OnCommand(viewcmd::StyleKey));
+    ASSERT_EQ(dialogs.propertyPages, std::vector<int>({2}));
+    EXPECT_EQ(dialogs.themeValues[0].first, 1);
+    EXPECT_EQ(dialogs.themeValues[0].second, static_cast<CKeyLabel*>(entry)->m_iCategoryStyle - 17);
+}
+
+TEST_F(ViewEditTest, DatabaseMonitorReloadsAfterItsCountOfTicks)
+{
+    vars.Set("MdbMonitor", "3");
+    AddEvent(Timed("Ours", CPlannerTime(2026, 3, 3, 9, 0, 0), 60));
+    const std::string path = dir + "Plan.mdb";
+    ASSERT_TRUE(doc->Save(path));
+    Open();
+    // Opening stored the zoom fitted to the window: saved, nothing is pending.
+    ASSERT_TRUE(doc->Save(path));
+    doc->MonitorDatabase();
+    {
+        CPlannerData otherData;
+        CPlannerProperties other;
+        other.SetSysVar(&vars);
+        other.SetPlannerData(&otherData);
+        ASSERT_TRUE(other.Read(CXSysVar::EscapeLiteral(path))) << CXFile::LastError();
+        otherData.AddEvent(Timed("Theirs", CPlannerTime(2026, 3, 4, 9, 0, 0), 60));
+        ASSERT_TRUE(other.SaveDatabase(std::string()));
+    }
+    prompt::CScriptedPrompts prompts;
+    auto has = [&](const std::string& subject) {
+        for (CPlannerAppointment* e : doc->GetData().m_Events)
+            if (e->m_Subject == subject)
+                return true;
+        return false;
+    };
+    view->MonitorTick();
+    view->MonitorTick();
+    EXPECT_FALSE(has("Theirs"));
+    view->MonitorTick();
+    EXPECT_TRUE(has("Theirs"));
+    Rebuild();
+    EXPECT_EQ(LabelSubjects(), std::vector<std::string>({"Ours", "Theirs"}));
 }
 
 } // namespace
