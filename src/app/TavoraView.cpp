@@ -564,8 +564,12 @@ void CTavoraView::paintEvent(QPaintEvent* event)
     if (stale)
         CWatchList::Instance().Start("CTavoraView::OnDraw()");
     CTextbmpView::paintEvent(event);
-    if (stale)
+    if (stale) {
         CWatchList::Instance().Stop("CTavoraView::OnDraw()", true);
+        // The page now shows where the last navigation command took it.
+        if (!Cache().IsStale())
+            m_bBusy = false;
+    }
     if (IsPrinting() || ResizeCountdown() > 0 || IsHiddenBehindMaximised() || ViewRecord() == nullptr)
         return;
     QPainter painter(viewport());
@@ -1332,6 +1336,13 @@ void CTavoraView::Delete()
     CPlannerAppointment* event = CurrentEvent();
     if (event == nullptr)
         return;
+    // No reload from the database while the question is open.
+    struct Busy
+    {
+        CTavoraDoc& doc;
+        int previous;
+        ~Busy() { (void)doc.ExchangeBusy(previous); }
+    } busy {m_doc, m_doc.ExchangeBusy(1)};
     const std::string name = event->m_Subject.empty() ? event->m_ShortText : event->m_Subject;
     const QString question = QStringLiteral("Delete '%1' - Are you sure?").arg(QString::fromStdString(name));
     if (prompt::CPromptService::Instance().Message(this, question, prompt::Buttons::YesNo, prompt::Icon::Question) !=
@@ -1494,8 +1505,6 @@ void CTavoraView::OnFirstDayChanged()
     if (m_pFrame != nullptr)
         m_pFrame->PostCommand(viewcmd::StartDateChanged);
     Redraw(true);
-    // The guard lasts while this command runs; the next one may come.
-    m_bBusy = false;
 }
 
 void CTavoraView::ScrollPage(bool forward, bool wholePage)

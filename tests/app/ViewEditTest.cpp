@@ -8,6 +8,7 @@
 #include "app/TavoraView.h"
 #include "common/HeadlessWidgets.h"
 #include "common/TestFiles.h"
+#include "dialogs/DlgLogo.h"
 #include "dialogs/PromptService.h"
 #include "foundation/Assert.h"
 #include "foundation/Log.h"
@@ -695,6 +696,30 @@ std::vector<Scenario> Scenarios()
          },
          [](T&, D& d) { EXPECT_EQ(d.props.GetLayout(0)->m_nMarginLeft, 1440); },
          1, true},
+        {"RightLogoChosenInTheLogoEditor",
+         [](T& t) {
+             QImage logo(40, 20, QImage::Format_RGB32);
+             logo.fill(Qt::darkGreen);
+             ASSERT_TRUE(logo.save(QString::fromStdString(t.dir + "logo.png")));
+         },
+         [](T& t) {
+             const QString file = QString::fromStdString(t.dir + "logo.png");
+             prompt::CScriptedPrompts chosen({{prompt::Answer::Ok, file}});
+             t.view->SetDialogRunner([](QDialog& dialog) {
+                 EXPECT_EQ(dialog.windowTitle().toStdString(), "Logo: Right");
+                 auto& logo = static_cast<CDlgLogo&>(dialog);
+                 logo.ChooseImage();
+                 if (auto* height = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("heightEdit")))
+                     height->setValue(2.0);
+                 return int(QDialog::Accepted);
+             });
+             EXPECT_TRUE(t.view->OnCommand(viewcmd::LogoRight));
+         },
+         [](T& t, D& d) {
+             EXPECT_EQ(d.props.GetView(0)->GetLogoPath(1), t.dir + "logo.png");
+             EXPECT_FLOAT_EQ(d.props.GetView(0)->GetLogoHeight(1), 2.0f);
+         },
+         1, true},
         {"LeftLogoDeleted",
          [](T& t) { t.doc->GetPlanner().GetView(0)->SetLogo(0, t.dir + "logo.png"); },
          [](T& t) { EXPECT_TRUE(t.view->OnCommand(viewcmd::LogoDelete)); },
@@ -1102,6 +1127,23 @@ TEST_F(ViewEditTest, ScrollingAndTodayMoveTheFirstDayAndTellTheFrame)
     const CPlannerTime now = CPlannerTime::GetCurrentTime();
     EXPECT_EQ(view->Page().GetPageFirstDay().Format("%Y-%m"), now.Format("%Y-%m"));
     EXPECT_FALSE(doc->CanEditUndo()) << "moving through the year is no change to undo";
+
+    // A second step before the window has shown the first is not taken.
+    doc::CShowFrom from(CPlannerTime(2026, 5, 1));
+    doc->UpdateAllViews(doc::HINT_SHOW_FROM, &from);
+    EXPECT_TRUE(view->IsBusy());
+    EXPECT_TRUE(view->OnCommand(viewcmd::Forward));
+    Rebuild();
+    EXPECT_EQ(view->Page().GetPageFirstDay().Format("%Y-%m"), "2026-05");
+    EXPECT_FALSE(view->IsBusy());
+    EXPECT_TRUE(view->OnCommand(viewcmd::Forward));
+    EXPECT_TRUE(view->OnCommand(viewcmd::Forward));
+    Rebuild();
+    EXPECT_EQ(view->Page().GetPageFirstDay().Format("%Y-%m"), "2026-06");
+    // A show-from hint without its date is reported.
+    const long reports = TvAssertCount();
+    doc->UpdateAllViews(doc::HINT_SHOW_FROM, nullptr);
+    EXPECT_EQ(TvAssertCount(), reports + 1);
 }
 
 TEST_F(ViewEditTest, QuickViewsFilterThePageAndShowInTheLayerPane)
