@@ -1051,7 +1051,10 @@ std::unique_ptr<QMenu> CTavoraView::MakeContextMenu()
         add(menu.get(), QStringLiteral("New Event"), viewcmd::NewEvent, "newEventAction");
         add(menu.get(), QStringLiteral("Edit"), viewcmd::EventEdit, "editAction")->setEnabled(has);
         add(menu.get(), QStringLiteral("Style"), viewcmd::Style, "styleAction")->setEnabled(has);
-        add(menu.get(), QStringLiteral("Delete"), viewcmd::EventDelete, "deleteAction")->setEnabled(has);
+        // Present for its shortcut and state, not shown.
+        QAction* remove = add(menu.get(), QStringLiteral("Delete"), viewcmd::EventDelete, "deleteAction");
+        remove->setEnabled(has);
+        remove->setVisible(false);
         menu->addSeparator();
         QMenu* size = menu->addMenu(QStringLiteral("Block Size"));
         named(size, "blockSizeMenu", QStringLiteral("Block Size"));

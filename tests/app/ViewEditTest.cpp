@@ -997,7 +997,7 @@ TEST_F(ViewEditTest, ContextMenusByObjectNameEveryCommand)
     };
     const std::vector<Row> rows = {
         {"event", [&] { return LabelPoint("Board"); }, "appointmentMenu",
-         {"newEventAction", "editAction", "deleteAction", "fullWidthAction", "category2Action"}, {},
+         {"newEventAction", "editAction", "fullWidthAction", "category2Action"}, {},
          {"narrowAction", "textAndImageAction", "category2Action"}},
         {"empty day", [&] { return DayPoint(CPlannerTime(2026, 3, 20)); }, "appointmentMenu", {"newEventAction"},
          {"editAction", "styleAction", "deleteAction", "doubleAction", "textOnlyAction", "category1Action"}, {}},
