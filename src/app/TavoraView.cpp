@@ -17,7 +17,6 @@
 #include "planner/PlannerProperties.h"
 
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -29,7 +28,6 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimerEvent>
 #include <QToolTip>

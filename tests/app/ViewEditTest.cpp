@@ -31,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -960,6 +961,22 @@ TEST_F(ViewEditTest, TooltipsByObjectAndNoneWhileAButtonIsHeld)
     EXPECT_TRUE(qt.contains(QStringLiteral("<img src=\""))) << qt.toStdString();
     EXPECT_TRUE(qt.contains(QStringLiteral("bgcolor=\"green\""))) << qt.toStdString();
     EXPECT_TRUE(qt.contains(QStringLiteral("Weekly")));
+    // As a tooltip label shows it: the picture and the rule are drawn.
+    QLabel shown(CTavoraView::TranslateTipMarkup("<b>Thursday 5 March 2026</b><br><hr color=green><br>"
+                                                 "<ilst index=1>&nbsp;<ilst index=2>&nbsp;9:00am Standup"));
+    shown.setTextFormat(Qt::RichText);
+    shown.adjustSize();
+    const QImage picture = shown.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(picture.save(ShotFolder(dir) + QStringLiteral("/tooltip_pictures.png")));
+    bool green = false, red = false;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c(picture.pixel(x, y));
+            green = green || (c.green() > 100 && c.red() < 60 && c.blue() < 60);
+            red = red || (c.red() > 150 && c.green() < 60 && c.blue() < 60);
+        }
+    EXPECT_TRUE(green) << "the rule";
+    EXPECT_TRUE(red) << "the reminder picture";
 }
 
 } // namespace
