@@ -3,6 +3,7 @@
 // stacking the bars (StackBlocks), with the fixed-metrics context. One build
 // must fit in a frame at 60 Hz (16 ms).
 
+#include "BusyPlanner.h"
 #include "page/DayAppointmentBase.h"
 #include "page/MeasureDC.h"
 #include "page/PlannerPage.h"
@@ -12,21 +13,11 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 #include <string>
 
 namespace {
 
-constexpr int kEvents = 10000;
-constexpr int kCategories = 30;
-
-const char* kSubjects[] = {"Team meeting", "Dentist", "Board meeting with the regional directors", "Gym",
-                           "Project review: spring release", "Birthday", "School trip to the museum",
-                           "Quarterly budget", "Call Alex", "Swimming lesson", "Rent due", "Book club"};
-
-// A planner of 10,000 events over the page's year: 70 % single days (a third
-// of them timed, busy days holding several), 20 % spans of 2 to 20 days in
-// all three bar sizes, 10 % recurring events of every kind.
+// The shared busy planner (10,000 events over the page's year).
 struct BusyPlanner
 {
     CPlannerProperties props;
@@ -37,74 +28,7 @@ struct BusyPlanner
     {
         props.SetPlannerData(&data);
         data.SetOwner(&props);
-        props.AddTheme("Plain");
-        std::vector<std::string> names;
-        for (int i = 0; i < kCategories; ++i) {
-            names.push_back("Category " + std::to_string(i));
-            props.AddMasterCategory(names.back(), "");
-            props.m_MasterCategories.GetAt(props.FindMasterCategory(names.back()))->m_nStyle = i % 12;
-        }
-        props.EnsureNoneCategory();
-        CPlannerLayout* layout = props.GetLayout(props.AddLayout("Year"));
-        layout->m_bPlannerView = 1;
-        layout->m_bMonthsAsColumns = 0;  // months as rows
-        layout->m_nNumMonths = 12;
-        layout->m_bDisplayTime = 1;
-        CPlannerProfile* layers = props.GetLayerSet(props.AddLayerSet("All"));
-        names.push_back("<None>");
-        layers->SetVisible(names);
-        CPlannerSet* view = props.GetView(props.AddView("Main"));
-        view->SetTheme("Plain");
-        view->SetLayout("Year");
-        view->SetLayerSet("All");
-        view->SetAutoFirstDay(false);
-        view->SetFirstDay(CPlannerTime(2024, 1, 1));
-
-        std::mt19937 rng(2024);
-        const long first = CPlannerTime(2024, 1, 1).DayNumber();
-        const int busyDays[] = {10, 45, 46, 100, 150, 151, 152, 200, 250, 300, 340};
-        const int singleDays[] = {2, 4, 8, 16, 32, 64, 1};
-        for (int i = 0; i < kEvents; ++i) {
-            auto* e = new CPlannerAppointment();
-            e->m_Subject = kSubjects[rng() % std::size(kSubjects)];
-            e->m_CategoryList = {names[rng() % kCategories]};
-            e->m_Priority = static_cast<int>(rng() % 5);
-            const int kind = static_cast<int>(rng() % 100);
-            long day = first + static_cast<long>(rng() % 366);
-            if (rng() % 4 == 0)
-                day = first + busyDays[rng() % std::size(busyDays)];
-            const CPlannerTime d = CPlannerTime::FromDayNumber(day);
-            if (kind < 70) {
-                if (rng() % 3 == 0) {
-                    e->m_IsAllDayEvent = 0;
-                    e->m_dateStart = CPlannerTime(d.GetYear(), d.GetMonth(), d.GetDay(), 8 + static_cast<int>(rng() % 10), 0, 0);
-                    e->m_dateEnd = e->m_dateStart + CPlannerTimeSpan(1.0 / 24);
-                } else {
-                    e->InitRange(d);
-                }
-            } else if (kind < 90) {
-                e->InitRange(d, CPlannerTime::FromDayNumber(day + 1 + static_cast<long>(rng() % 19)));
-                e->m_BlockSize = static_cast<int>(rng() % 3);
-            } else {
-                e->m_IsRecurring = 1;
-                e->m_NoEndDate = 1;
-                e->m_PatternStartDate = CPlannerTime::FromDayNumber(first - 400 + static_cast<long>(rng() % 700));
-                e->m_RecurrenceStartTime = CPlannerTime(2000, 1, 1, 9, 0, 0);
-                e->m_RecurrenceDuration = rng() % 10 == 0 ? 3 * 1440 : 1440;
-                e->m_Interval = 1;
-                e->m_Instance = 1 + static_cast<int>(rng() % 4);
-                e->m_DayOfWeekMask = singleDays[rng() % 7];
-                const int types[] = {0, 1, 2, 3, 5, 6};
-                e->m_RecurrenceType = types[rng() % 6];
-                if (e->m_RecurrenceType == 0)
-                    e->m_Interval = 7 + static_cast<int>(rng() % 7);  // every week or two
-                e->m_DayOfMonth = 1 + static_cast<int>(rng() % 28);
-                e->m_MonthOfYear = 1 + static_cast<int>(rng() % 12);
-                e->m_dateStart = e->m_PatternStartDate;
-                e->m_dateEnd = e->m_PatternStartDate + CPlannerTimeSpan(1.0);
-            }
-            data.AddEvent(e);
-        }
+        benchplanner::FillBusyPlanner(props, data);
     }
 };
 

@@ -4,6 +4,7 @@
 // built and drawn again), and a plain repaint from the cache (scrolling).
 // Target: the repaint after a change within 50 ms.
 
+#include "BusyPlanner.h"
 #include "app/TavoraDoc.h"
 #include "app/TavoraView.h"
 #include "foundation/XSysVar.h"
@@ -20,18 +21,11 @@
 
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace {
 
-constexpr int kEvents = 10000;
-constexpr int kCategories = 30;
 constexpr int kWindowW = 1280, kWindowH = 860;
-
-const char* kSubjects[] = {"Team meeting", "Dentist", "Board meeting with the regional directors", "Gym",
-                           "Project review: spring release", "Birthday", "School trip to the museum",
-                           "Quarterly budget", "Call Alex", "Swimming lesson", "Rent due", "Book club"};
 
 // Kept to the end of the process and never destroyed: Qt's own globals are
 // gone by the time static objects are.
@@ -48,81 +42,6 @@ QApplication& App()
     return *app;
 }
 
-// The planner of bench_page (same seed, same mix): 70 % single days, 20 %
-// spans of 2 to 20 days in all bar sizes, 10 % recurring events, on a
-// landscape year from January 2024.
-void FillBusyPlanner(CPlannerProperties& props, CPlannerData& data)
-{
-    props.AddTheme("Plain");
-    std::vector<std::string> names;
-    for (int i = 0; i < kCategories; ++i) {
-        names.push_back("Category " + std::to_string(i));
-        props.AddMasterCategory(names.back(), "");
-        props.m_MasterCategories.GetAt(props.FindMasterCategory(names.back()))->m_nStyle = i % 12;
-    }
-    props.EnsureNoneCategory();
-    CPlannerLayout* layout = props.GetLayout(props.AddLayout("Year"));
-    layout->m_bPlannerView = 1;
-    layout->m_bMonthsAsColumns = 0;
-    layout->m_nNumMonths = 12;
-    layout->m_bDisplayTime = 1;
-    CPlannerProfile* layers = props.GetLayerSet(props.AddLayerSet("All"));
-    names.push_back("<None>");
-    layers->SetVisible(names);
-    CPlannerSet* view = props.GetView(props.AddView("Main"));
-    view->SetTheme("Plain");
-    view->SetLayout("Year");
-    view->SetLayerSet("All");
-    view->SetAutoFirstDay(false);
-    view->SetFirstDay(CPlannerTime(2024, 1, 1));
-
-    std::mt19937 rng(2024);
-    const long first = CPlannerTime(2024, 1, 1).DayNumber();
-    const int busyDays[] = {10, 45, 46, 100, 150, 151, 152, 200, 250, 300, 340};
-    const int singleDays[] = {2, 4, 8, 16, 32, 64, 1};
-    for (int i = 0; i < kEvents; ++i) {
-        auto* e = new CPlannerAppointment();
-        e->m_Subject = kSubjects[rng() % std::size(kSubjects)];
-        e->m_CategoryList = {names[rng() % kCategories]};
-        e->m_Priority = static_cast<int>(rng() % 5);
-        const int kind = static_cast<int>(rng() % 100);
-        long day = first + static_cast<long>(rng() % 366);
-        if (rng() % 4 == 0)
-            day = first + busyDays[rng() % std::size(busyDays)];
-        const CPlannerTime d = CPlannerTime::FromDayNumber(day);
-        if (kind < 70) {
-            if (rng() % 3 == 0) {
-                e->m_IsAllDayEvent = 0;
-                e->m_dateStart = CPlannerTime(d.GetYear(), d.GetMonth(), d.GetDay(), 8 + static_cast<int>(rng() % 10), 0, 0);
-                e->m_dateEnd = e->m_dateStart + CPlannerTimeSpan(1.0 / 24);
-            } else {
-                e->InitRange(d);
-            }
-        } else if (kind < 90) {
-            e->InitRange(d, CPlannerTime::FromDayNumber(day + 1 + static_cast<long>(rng() % 19)));
-            e->m_BlockSize = static_cast<int>(rng() % 3);
-        } else {
-            e->m_IsRecurring = 1;
-            e->m_NoEndDate = 1;
-            e->m_PatternStartDate = CPlannerTime::FromDayNumber(first - 400 + static_cast<long>(rng() % 700));
-            e->m_RecurrenceStartTime = CPlannerTime(2000, 1, 1, 9, 0, 0);
-            e->m_RecurrenceDuration = rng() % 10 == 0 ? 3 * 1440 : 1440;
-            e->m_Interval = 1;
-            e->m_Instance = 1 + static_cast<int>(rng() % 4);
-            e->m_DayOfWeekMask = singleDays[rng() % 7];
-            const int types[] = {0, 1, 2, 3, 5, 6};
-            e->m_RecurrenceType = types[rng() % 6];
-            if (e->m_RecurrenceType == 0)
-                e->m_Interval = 7 + static_cast<int>(rng() % 7);
-            e->m_DayOfMonth = 1 + static_cast<int>(rng() % 28);
-            e->m_MonthOfYear = 1 + static_cast<int>(rng() % 12);
-            e->m_dateStart = e->m_PatternStartDate;
-            e->m_dateEnd = e->m_PatternStartDate + CPlannerTimeSpan(1.0);
-        }
-        data.AddEvent(e);
-    }
-}
-
 struct Busy
 {
     CXSysVar vars;
@@ -132,7 +51,7 @@ struct Busy
     {
         App();
         doc = std::make_unique<CTavoraDoc>(&vars);
-        FillBusyPlanner(doc->GetPlanner(), doc->GetData());
+        benchplanner::FillBusyPlanner(doc->GetPlanner(), doc->GetData());
     }
 };
 

@@ -4,11 +4,15 @@
 // prototype, the views it shows and its own commands. The program's host is
 // CTavoraDocumentHost; tests put fakes in its place.
 
+#include "app/CommandTable.h"
+#include "app/FrameView.h"
 #include "planner/PlannerProperties.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+class CTavoraDoc;
 class QWidget;
 
 class IDocumentHost
@@ -55,6 +59,43 @@ public:
         (void)id;
         return false;
     }
+    // The state of one of the planner's own commands; false for an id the
+    // planner does not handle.
+    [[nodiscard]] virtual bool OnUpdateCommand(int id, frame::CCommandState& state) const
+    {
+        (void)id;
+        (void)state;
+        return false;
+    }
     // The main timer's tick: merges a calendar import that has finished.
     virtual void OnMainTimer() {}
+
+    // --- what the main frame asks of the open planner
+    // The document the planner windows show (null for a host without one).
+    virtual CTavoraDoc* Document() { return nullptr; }
+    // The names a dynamic menu offers (themes, layouts, layer sets, master
+    // categories without the first), in list order.
+    [[nodiscard]] virtual std::vector<std::string> MenuNames(frame::DynamicMenu menu) const
+    {
+        (void)menu;
+        return {};
+    }
+    // The day changed since the last call (cleared by the call).
+    virtual bool TakeDayChanged() { return false; }
+    // Tells every view (doc::Hint numbers).
+    virtual void UpdateViews(int hint)
+    {
+        if (hint == 0)
+            Refresh();
+    }
+    // Modified, and not already failed to save since the last change.
+    [[nodiscard]] virtual bool NeedsAutoSave() const { return IsModified(); }
+    // Counts the changes made to the planner; tells one change from the next.
+    [[nodiscard]] virtual uint64_t ChangeCount() const { return 0; }
+    // An automatic save was posted and has not returned yet.
+    [[nodiscard]] virtual bool IsAutoSavePending() const { return m_bAutoSavePending; }
+    virtual void SetAutoSavePending(bool pending) { m_bAutoSavePending = pending; }
+
+private:
+    bool m_bAutoSavePending = false;
 };

@@ -4,6 +4,7 @@
 #include "app/DlgOutlookTransfer.h"
 #include "dialogs/DlgSearch.h"
 #include "dialogs/EventSheet.h"
+#include "dialogs/PropertiesSheet.h"
 #include "foundation/Log.h"
 #include "holidays/DlgAddHolidays.h"
 
@@ -34,11 +35,7 @@ bool CProgramDocDialogs::EditEvent(CPlannerAppointment& event, CPlannerPropertie
 
 bool CProgramDocDialogs::EditProperties(CPlannerProperties& planner, int page, int themeValue1, int themeValue2)
 {
-    (void)planner;
-    (void)themeValue1;
-    (void)themeValue2;
-    CLog::Instance().Write("LOG: The planner properties sheet (page %d) is not available yet\n", page);
-    return false;
+    return propsheet::EditProperties(m_pParent, planner, page, themeValue1, themeValue2, m_pEvents);
 }
 
 bool CProgramDocDialogs::Search(CPlannerData& events, CPlannerProperties& planner)

@@ -1,10 +1,12 @@
 #include "app/TavoraApp.h"
 
+#include "app/ChildFrame.h"
 #include "app/CommandIds.h"
 #include "app/Desktop.h"
 #include "app/MainFrame.h"
 #include "app/ModificationHistory.h"
 #include "app/SingleInstance.h"
+#include "app/TextbmpView.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DialogFlags.h"
 #include "dialogs/DlgSplash.h"
@@ -12,6 +14,7 @@
 #include "dialogs/DlgWait.h"
 #include "dialogs/ExecImageVersion.h"
 #include "dialogs/HelpHook.h"
+#include "dialogs/NewPlannerWizard.h"
 #include "dialogs/DlgInitialSettings.h"
 #include "dialogs/DlgOptionsGeneral.h"
 #include "dialogs/PromptService.h"
@@ -27,6 +30,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPageSetupDialog>
 #include <QPixmap>
 #include <QPrinter>
@@ -37,6 +41,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -184,14 +189,9 @@ CTavoraApp::~CTavoraApp()
     help::SetHelpHandler({});
     if (m_waitWindow)
         delete m_waitWindow.data();
-    if (m_tipsWindow)
-        delete m_tipsWindow.data();
-    if (m_splashWindow)
-        delete m_splashWindow.data();
     // The reminders window points into the planner's events: it goes first.
     if (m_frame)
-        if (auto* timer = m_frame->findChild<QTimer*>(QStringLiteral("mainTimer")))
-            timer->stop();
+        m_frame->MainTimer()->stop();
     m_reminders.reset();
     m_frame.reset();
     CPlannerTemplate::InstallIconHooks(nullptr);
@@ -309,6 +309,9 @@ bool CTavoraApp::ParseArguments(const QStringList& args, Options& options, QStri
                 error = QStringLiteral("--screenshot needs a file name");
                 return false;
             }
+        } else if (a == QLatin1String("--report-first-paint")) {
+            options.reportFirstPaint = true;
+            options.singleInstance = false;
         } else {
             error = QStringLiteral("unknown option '%1'").arg(a);
             return false;
@@ -343,30 +346,47 @@ CMainFrame* CTavoraApp::CreateMainFrame()
     if (m_frame)
         return m_frame.get();
     m_frame = std::make_unique<CMainFrame>();
-    connect(m_frame.get(), &CMainFrame::commandTriggered, this, &CTavoraApp::OnCommand);
-    m_frame->m_fnCanClose = [this] {
+    CMainFrame* frame = m_frame.get();
+    frame->SetDocumentHost(m_host.get());
+    m_appTarget.m_fnCommand = [this](int id) { return OnAppCommand(id); };
+    m_appTarget.m_fnUpdate = [this](int id, frame::CCommandState& state) { return OnUpdateAppCommand(id, state); };
+    frame->SetApplicationTarget(&m_appTarget);
+    frame->SetInfo(&m_info);
+    frame->m_fnIntSetting = [this](const char* name) { return m_vars.GetInt(name); };
+    frame->m_fnCanClose = [this] {
         // Closing offers the unsaved planner; Cancel keeps the program open.
         if (m_host->IsModified() && m_host->OfferSave() == IDocumentHost::SaveAnswer::Cancel)
             return false;
         return true;
     };
-    if (auto* host = dynamic_cast<CTavoraDocumentHost*>(m_host.get()))
-        host->SetDialogParent(m_frame.get());
-    // The planner's commands are on while a planner is open and its rule says so.
-    m_frame->m_fnIsDocCommandEnabled = [this](int id) { return m_host->IsCommandEnabled(id); };
-    // Stands in for the main frame's timer until it exists: merges a
-    // finished calendar import and opens the reminders window when due.
-    auto* timer = new QTimer(m_frame.get());
-    timer->setObjectName(QStringLiteral("mainTimer"));
-    connect(timer, &QTimer::timeout, this, [this] {
-        m_host->OnMainTimer();
-        OnMainTimerReminders();
-    });
-    timer->start(kMainTimerMs);
-    if (QAction* tips = m_frame->Action(cmd::ViewDialogToolTips))
-        tips->setChecked(g_dialogTips);
+    frame->m_fnToggleReminders = [this] { ToggleReminders(); };
+    frame->m_fnRemindersOpen = [this] { return m_reminders && m_reminders->IsOpen(); };
+    frame->m_fnRemindersTick = [this] { OnMainTimerReminders(); };
+    frame->SetWorkspaceFile(m_vars.ExpandPath("$(DataDir)Tavora.wsp"));
+    if (auto* host = dynamic_cast<CTavoraDocumentHost*>(m_host.get())) {
+        host->SetDialogParent(frame);
+        // The document reaches its windows through the frame.
+        CProgramDocHost& hooks = host->WindowHooks();
+        hooks.m_fnActiveView = [frame]() -> doc::IDocView* {
+            return dynamic_cast<doc::IDocView*>(frame->ActiveView());
+        };
+        hooks.m_fnOpenViewWindow = [frame] { frame->OpenChildFrame(static_cast<int>(frame->ChildFrames().size())); };
+        hooks.m_fnCloseViewWindow = [frame](doc::IDocView* view) {
+            for (CChildFrame* child : frame->ChildFrames())
+                if (child->View() != nullptr && dynamic_cast<doc::IDocView*>(child->View()) == view)
+                    child->close();
+        };
+        hooks.m_fnActivateWindow = [frame](doc::IDocView* view) {
+            for (CChildFrame* child : frame->ChildFrames())
+                if (child->View() != nullptr && dynamic_cast<doc::IDocView*>(child->View()) == view)
+                    frame->MdiArea()->setActiveSubWindow(child);
+        };
+        hooks.m_fnRemindersOpen = [this] { return m_reminders && m_reminders->IsOpen(); };
+    }
     m_frame->SetSkin(Q(m_vars.GetValueTop("Skin", true)));
     m_frame->SetRecentFiles(m_recent);
+    // The icon as ShowProgram wants it, now that the frame reads the settings.
+    m_frame->ApplyTrayState(false);
     StartReminders();
     ShowOpenPlanner();
     if (m_vars.GetInt("Splash") != 0)
@@ -394,7 +414,7 @@ void CTavoraApp::StartReminders()
 void CTavoraApp::OnMainTimerReminders()
 {
     auto* host = dynamic_cast<CTavoraDocumentHost*>(m_host.get());
-    if (host == nullptr || !m_reminders)
+    if (host == nullptr || !m_reminders || !host->IsOpen())
         return;
     CTavoraDoc& doc = host->Doc();
     (void)m_reminders->OnMainTimer(&doc.GetData(), &doc.GetPlanner());
@@ -414,33 +434,24 @@ void CTavoraApp::ToggleReminders()
 
 void CTavoraApp::ShowSplash()
 {
-    if (m_splashWindow || !m_frame)
-        return;
-    auto* splash = new CDlgSplash(m_frame.get());
-    splash->setAttribute(Qt::WA_DeleteOnClose);
-    m_splashWindow = splash;
-    // A picture that cannot be loaded leaves the window unseen; it still
-    // closes itself on time.
-    if (splash->HasPicture()) {
-        splash->show();
-        splash->raise();
-    }
+    if (m_frame)
+        m_frame->ShowSplash();
 }
 
 void CTavoraApp::ShowTips(bool show)
 {
-    if (!show) {
-        if (m_tipsWindow)
-            m_tipsWindow->close();
-        return;
-    }
-    if (!m_tipsWindow) {
-        auto* tips = new CDlgTips(m_info, m_frame.get());
-        tips->setAttribute(Qt::WA_DeleteOnClose);
-        m_tipsWindow = tips;
-    }
-    m_tipsWindow->show();
-    m_tipsWindow->raise();
+    if (m_frame)
+        m_frame->ShowTips(show);
+}
+
+QDialog* CTavoraApp::SplashWindow() const
+{
+    return m_frame ? m_frame->SplashWindow() : nullptr;
+}
+
+QDialog* CTavoraApp::TipsWindow() const
+{
+    return m_frame ? m_frame->TipsWindow() : nullptr;
 }
 
 bool CTavoraApp::InitInstance(const Options& options)
@@ -481,7 +492,24 @@ bool CTavoraApp::InitInstance(const Options& options)
             opened = OpenDocumentFile(file);
         }
 
-        // 11: show the window.
+        // 11: the bar layout, then the window. Closing the window for good
+        // ends the program; hidden to the tray it goes on.
+        {
+            std::string error;
+            (void)m_frame->LoadWorkspace(error);
+        }
+        if (auto* gui = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            gui->setQuitOnLastWindowClosed(false);
+            connect(m_frame.get(), &CMainFrame::closedForGood, gui, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        if (options.reportFirstPaint) {
+            CTextbmpView::SetPaintedHook([this] {
+                CTextbmpView::SetPaintedHook(nullptr);
+                std::fputs("first page painted\n", stdout);
+                std::fflush(stdout);
+                QTimer::singleShot(0, this, [this] { RequestQuit(); });
+            });
+        }
         m_frame->show();
         if (!options.screenshot.isEmpty()) {
             const QString target = options.screenshot;
@@ -570,7 +598,8 @@ void CTavoraApp::ShowOpenPlanner()
 {
     if (!m_frame)
         return;
-    m_frame->ShowPlanner(m_host->IsOpen() ? Q(m_host->PathName()) : QString(), m_host->ViewNames());
+    m_frame->UpdateTitles();
+    m_frame->UpdateCommandStates();
 }
 
 bool CTavoraApp::OpenDocumentFile(const QString& path)
@@ -590,6 +619,9 @@ bool CTavoraApp::OpenDocumentFile(const QString& path)
         CLog::Instance().Write("LOG: Opening '%s' cancelled\n", path.toUtf8().constData());
         return false;
     }
+    // The windows of the open planner go before it does.
+    if (m_frame)
+        m_frame->CloseChildFrames();
     m_host->CloseAll();
     // 2
     CLog::Instance().Write("LOG: OpenDocumentFile('%s')\n", path.toUtf8().constData());
@@ -616,7 +648,9 @@ bool CTavoraApp::OpenDocumentFile(const QString& path)
         m_host->NewFromPrototype(m_prototype, config, events);
         AddToRecentFiles(Q(config));
     }
-    // 5-6
+    // 5-6: one maximised window per view.
+    if (m_frame)
+        m_frame->OpenChildFrames();
     ShowOpenPlanner();
     if (m_frame && m_frame->isVisible()) {
         QCoreApplication::processEvents();
@@ -776,36 +810,86 @@ void CTavoraApp::MigrateOldInstallation(bool plannerOpen)
 
 // --- commands
 
-void CTavoraApp::OnCommand(int id)
+bool CTavoraApp::OnCommand(int id)
+{
+    // Through the frame's chain: view, document, frame, then here.
+    if (m_frame)
+        return m_frame->RunCommand(id);
+    if (OnAppCommand(id))
+        return true;
+    if (m_host->IsOpen()) {
+        frame::CCommandState state;
+        if (m_host->OnUpdateCommand(id, state) && !state.m_bEnabled)
+            return true;
+        if (m_host->OnCommand(id))
+            return true;
+    }
+    CLog::Instance().Write("LOG: Command %d is not handled here\n", id);
+    return false;
+}
+
+bool CTavoraApp::OnAppCommand(int id)
 {
     if (id >= cmd::FileMruFirst && id < cmd::FileMruFirst + kRecentFiles) {
         OpenRecentFile(id - cmd::FileMruFirst);
-        return;
+        return true;
     }
     switch (id) {
-    case cmd::FileNew: OnFileNew(); break;
-    case cmd::FileOpen: OnFileOpen(); break;
-    case cmd::FilePrintSetup: OnFilePrintSetup(); break;
-    case cmd::ViewOptions: OnViewOptions(); break;
-    case cmd::ToolsInitialSettings: OnToolsInitialSettings(); break;
-    case cmd::ToolsInstallIcons: OnToolsInstallIcons(); break;
-    case cmd::ViewDialogToolTips: OnViewDialogToolTips(); break;
-    case cmd::HelpContents: OnHelpContents(); break;
-    case cmd::HelpReadme: OnHelpReadme(); break;
-    case cmd::AppAbout: OnAppAbout(); break;
-    case cmd::Restore: OnRestore(); break;
-    case cmd::ViewReminders: ToggleReminders(); break;
+    case cmd::FileNew: OnFileNew(); return true;
+    case cmd::FileOpen: OnFileOpen(); return true;
+    case cmd::FileClose: OnFileClose(); return true;
+    case cmd::FilePrintSetup: OnFilePrintSetup(); return true;
+    case cmd::ViewOptions: OnViewOptions(); return true;
+    case cmd::ToolsInitialSettings: OnToolsInitialSettings(); return true;
+    case cmd::ToolsInstallIcons: OnToolsInstallIcons(); return true;
+    case cmd::ViewDialogToolTips: OnViewDialogToolTips(); return true;
+    case cmd::HelpContents: OnHelpContents(); return true;
+    case cmd::HelpReadme: OnHelpReadme(); return true;
+    case cmd::AppAbout: OnAppAbout(); return true;
+    case cmd::Restore: OnRestore(); return true;
+    case cmd::ViewReminders: ToggleReminders(); return true;
     case cmd::AppExit:
         if (m_frame)
-            m_frame->close();
-        break;
-    default:
-        if (!m_host->OnCommand(id))
-            CLog::Instance().Write("LOG: Command %d is not handled here\n", id);
-        else
-            ShowOpenPlanner();
-        break;
+            (void)m_frame->CloseForGood();
+        return true;
+    default: return false;
     }
+}
+
+bool CTavoraApp::OnUpdateAppCommand(int id, frame::CCommandState& state) const
+{
+    if (id >= cmd::FileMruFirst && id < cmd::FileMruFirst + kRecentFiles) {
+        state = {true, false};
+        return true;
+    }
+    switch (id) {
+    case cmd::ViewDialogToolTips: state = {true, g_dialogTips}; return true;
+    case cmd::FileClose: state = {m_host->IsOpen(), false}; return true;
+    case cmd::FileNew:
+    case cmd::FileOpen:
+    case cmd::FilePrintSetup:
+    case cmd::ViewOptions:
+    case cmd::ToolsInitialSettings:
+    case cmd::ToolsInstallIcons:
+    case cmd::HelpContents:
+    case cmd::HelpReadme:
+    case cmd::AppAbout:
+    case cmd::Restore:
+    case cmd::AppExit: state = {true, false}; return true;
+    default: return false;
+    }
+}
+
+void CTavoraApp::OnFileClose()
+{
+    if (!m_host->IsOpen())
+        return;
+    if (m_host->IsModified() && m_host->OfferSave() == IDocumentHost::SaveAnswer::Cancel)
+        return;
+    if (m_frame)
+        m_frame->CloseChildFrames();
+    m_host->CloseAll();
+    ShowOpenPlanner();
 }
 
 int CTavoraApp::RunDialog(QDialog& dialog)
@@ -815,20 +899,7 @@ int CTavoraApp::RunDialog(QDialog& dialog)
 
 bool CTavoraApp::DefaultWizard(CPlannerProperties& prototype)
 {
-    // Stands in for the new-planner wizard: the template's first entry.
-    const std::string file = CXSystem::FindDataFile(CPlannerTemplate::kTemplateFileName);
-    CPlannerTemplate source;
-    source.SetSysVar(&m_vars);
-    CXFile::ClearLastError();
-    if (file.empty() || !source.Read(CXSysVar::EscapeLiteral(file))) {
-        const QString why = file.empty() ? QStringLiteral("%1 not found").arg(CPlannerTemplate::kTemplateFileName)
-                                         : Q(CXFile::LastError());
-        (void)Prompts().Message(PromptParent(), QStringLiteral("Cannot read the planner templates: %1").arg(why),
-                                prompt::Buttons::Ok, prompt::Icon::Error);
-        return false;
-    }
-    prototype.NewFromTemplate(source, false);
-    return true;
+    return newplanner::RunWizard(PromptParent(), prototype);
 }
 
 void CTavoraApp::OnFileNew()
@@ -856,7 +927,9 @@ void CTavoraApp::OnFileOpen()
 
 void CTavoraApp::OnFilePrintSetup()
 {
-    QPrinter printer;
+    // The one printer set-up that printing, preview and the page's metrics
+    // all read.
+    QPrinter& printer = CTextbmpView::ApplicationPrinter();
     printer.setPageOrientation(m_iPrinterOrientation == static_cast<int>(QPageLayout::Portrait)
                                    ? QPageLayout::Portrait
                                    : QPageLayout::Landscape);
@@ -864,6 +937,9 @@ void CTavoraApp::OnFilePrintSetup()
     dialog.setObjectName(QStringLiteral("PageSetupDialog"));
     if (RunDialog(dialog) == QDialog::Accepted) {
         m_iPrinterOrientation = static_cast<int>(printer.pageLayout().orientation());
+        if (m_frame != nullptr)
+            if (auto* view = dynamic_cast<CTextbmpView*>(m_frame->ActiveView()))
+                view->SetOrientation(view->IsLandscape(), true);
         RefreshPlanner();
     }
 }
@@ -919,7 +995,8 @@ void CTavoraApp::OnViewOptions()
         if (QAction* tips = m_frame->Action(cmd::ViewDialogToolTips))
             tips->setChecked(g_dialogTips);
     ApplyStartupShortcut();
-    // The tray icon follows ShowProgram once the frame has one.
+    if (m_frame)
+        m_frame->ApplyTrayState(false);
 }
 
 void CTavoraApp::OnToolsInitialSettings()
@@ -946,6 +1023,8 @@ void CTavoraApp::OnToolsInitialSettings()
     m_vars.Set("CloseToTray", dialog.m_bCloseToTray ? "1" : "0");
     m_vars.Set("Splash", dialog.m_bSplash ? "1" : "0");
     ApplyStartupShortcut();
+    if (m_frame)
+        m_frame->ApplyTrayState(false);
 }
 
 void CTavoraApp::OnToolsInstallIcons()
@@ -980,9 +1059,6 @@ void CTavoraApp::InstallIcons()
 void CTavoraApp::OnViewDialogToolTips()
 {
     g_dialogTips = !g_dialogTips;
-    if (m_frame)
-        if (QAction* tips = m_frame->Action(cmd::ViewDialogToolTips))
-            tips->setChecked(g_dialogTips);
 }
 
 std::string CTavoraApp::HelpFile()
@@ -1032,14 +1108,8 @@ void CTavoraApp::OnAppAbout()
 
 void CTavoraApp::OnRestore()
 {
-    if (!m_frame)
-        return;
-    if (m_frame->isMinimized())
-        m_frame->showNormal();
-    else
-        m_frame->show();
-    m_frame->raise();
-    m_frame->activateWindow();
+    if (m_frame)
+        m_frame->RestoreWindow();
 }
 
 // --- services

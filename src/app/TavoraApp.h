@@ -4,6 +4,7 @@
 // commands that belong to no window (New, Open, Options, Initial Settings,
 // Install Icons, help, readme, tool tips, restore).
 
+#include "app/CommandTable.h"
 #include "app/DocumentHost.h"
 #include "app/TavoraDocumentHost.h"
 #include "dialogs/HtmlInfo.h"
@@ -69,6 +70,9 @@ public:
     {
         QStringList files;  // planners named on the command line
         QString screenshot; // save the main window there once shown, then quit
+        // Print "first page painted" on standard output once a planner
+        // window has shown its page, then quit (the start-up benchmark).
+        bool reportFirstPaint = false;
         // A picture-taking run is independent of the user's running program.
         bool singleInstance = true;
     };
@@ -121,7 +125,13 @@ public:
     void MigrateOldInstallation(bool plannerOpen);
 
     // --- commands
-    void OnCommand(int id);
+    // Runs a command by id: through the frame's chain (view, document,
+    // frame, application) once the frame exists. False when nobody took it.
+    bool OnCommand(int id);
+    // The application's own commands and their state.
+    bool OnAppCommand(int id);
+    bool OnUpdateAppCommand(int id, frame::CCommandState& state) const;
+    void OnFileClose();
     void OnFileNew();
     void OnFileOpen();
     void OnFilePrintSetup();
@@ -156,8 +166,8 @@ public:
     void StartReminders();
     void ToggleReminders();
     void ShowTips(bool show);
-    QDialog* SplashWindow() const { return m_splashWindow; }
-    QDialog* TipsWindow() const { return m_tipsWindow; }
+    QDialog* SplashWindow() const;
+    QDialog* TipsWindow() const;
     const HtmlInfo& Info() const { return m_info; }
     void RefreshPlanner();
     // The program started for the desktop: the running executable.
@@ -188,10 +198,9 @@ private:
     CXSysVar m_vars;
     int m_iPrinterOrientation = -1;
     QPointer<QDialog> m_waitWindow;
-    QPointer<QDialog> m_tipsWindow;
-    QPointer<QDialog> m_splashWindow;
     HtmlInfo m_info;
     std::unique_ptr<IDocumentHost> m_host;
+    frame::CFunctionTarget m_appTarget;
     std::unique_ptr<CMainFrame> m_frame;
     // The one reminders window, over the open planner's events.
     std::unique_ptr<CRemindersWindowHost> m_reminders;

@@ -1046,6 +1046,29 @@ bool CTavoraDoc::OnCommand(int id)
     }
 }
 
+bool CTavoraDoc::HandlesCommand(int id)
+{
+    switch (id) {
+    case ID_FILE_SAVE:
+    case ID_FILE_IMPORT:
+    case ID_FILE_EXPORT_VIEW:
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
+    case ID_VIEW_SEARCH:
+    case ID_VIEW_REFRESH:
+    case ID_TOOLS_ADD_HOLIDAYS:
+    case ID_TOOLS_RESET_REMINDERS:
+    case ID_TOOLS_CLEAR_ALL_EVENTS:
+    case ID_TOOLS_BACKUP:
+    case ID_TOOLS_RESTORE:
+    case ID_TOOLS_IMPORT_OUTLOOK:
+    case ID_ZOOM_IN:
+    case ID_ZOOM_OUT:
+    case ID_NEW_EVENT: return true;
+    default: return false;
+    }
+}
+
 bool CTavoraDoc::IsCommandEnabled(int id) const
 {
     switch (id) {

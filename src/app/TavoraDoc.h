@@ -144,6 +144,8 @@ public:
     bool OnCommand(int id);
     // The enabled state of a command handled here.
     bool IsCommandEnabled(int id) const;
+    // Whether OnCommand takes id.
+    static bool HandlesCommand(int id);
 
     // --- backup
     // The name a backup of the planner at configPath gets (see OnToolsBackup).

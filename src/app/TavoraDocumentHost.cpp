@@ -1,6 +1,8 @@
 #include "app/TavoraDocumentHost.h"
 
+#include "app/CommandIds.h"
 #include "app/DlgProgress.h"
+#include "dialogs/PromptService.h"
 #include "foundation/Log.h"
 #include "foundation/XSysVar.h"
 
@@ -12,6 +14,7 @@ CTavoraDocumentHost::CTavoraDocumentHost(CXSysVar& vars) : m_Doc(&vars)
 {
     m_Doc.SetHost(&m_Host);
     m_Doc.SetDialogs(&m_Dialogs);
+    m_Dialogs.SetEvents(&m_Doc.GetData());
     // Without widgets (a console run) the document waits for its worker
     // without a window.
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
@@ -64,6 +67,11 @@ void CTavoraDocumentHost::NewFromPrototype(const CPlannerProperties& prototype, 
         std::lock_guard<std::recursive_mutex> lock(m_Doc.GetData().GetLock());
         CPlannerProperties& planner = m_Doc.GetPlanner();
         planner.Assign(prototype);
+        // The wizard may have read an existing events file, or a template's
+        // actions loaded events: the new planner keeps them, so its first
+        // save does not write an empty list over that file.
+        if (CPlannerData* events = prototype.GetPlannerData())
+            m_Doc.GetData().TakeEventsFrom(*events);
         planner.SetConfigPath(CXSysVar::EscapeLiteral(pathName));
         if (!eventsPath.empty())
             planner.SetEventsFile(CXSysVar::EscapeLiteral(eventsPath));
@@ -94,6 +102,10 @@ bool CTavoraDocumentHost::OnCommand(int id)
 {
     if (!m_bOpen)
         return false;
+    if (id == cmd::FileSaveAs) {
+        (void)SaveAs();
+        return true;
+    }
     // A command that is off does nothing, as its greyed menu entry says.
     if (!m_Doc.IsCommandEnabled(id))
         return true;
@@ -103,6 +115,69 @@ bool CTavoraDocumentHost::OnCommand(int id)
 bool CTavoraDocumentHost::IsCommandEnabled(int id) const
 {
     return m_bOpen && m_Doc.IsCommandEnabled(id);
+}
+
+bool CTavoraDocumentHost::OnUpdateCommand(int id, frame::CCommandState& state) const
+{
+    if (id == cmd::FileSaveAs) {
+        state.m_bEnabled = m_bOpen;
+        return true;
+    }
+    if (!CTavoraDoc::HandlesCommand(id))
+        return false;
+    state.m_bEnabled = m_bOpen && m_Doc.IsCommandEnabled(id);
+    return true;
+}
+
+bool CTavoraDocumentHost::SaveAs()
+{
+    const QString start = QString::fromStdString(m_Doc.GetPathName());
+    const auto chosen = prompt::CPromptService::Instance().SaveFile(
+        nullptr, QStringLiteral("Save As"), start,
+        prompt::QtFilter(QStringLiteral("Planners (*.tv;*.ini;*.mdb)|*.tv;*.ini;*.mdb||")), QStringLiteral("tv"));
+    if (!chosen || chosen->isEmpty())
+        return false;
+    const std::string path = chosen->toStdString();
+    if (!m_Doc.OnSaveDocument(path))
+        return false;
+    m_Doc.SetPathName(path, true);
+    return true;
+}
+
+std::vector<std::string> CTavoraDocumentHost::MenuNames(frame::DynamicMenu menu) const
+{
+    std::vector<std::string> names;
+    if (!m_bOpen)
+        return names;
+    const CPlannerProperties& planner = m_Doc.GetPlanner();
+    auto take = [&names](const auto& list, int skip) {
+        for (int i = skip; i < list.GetSize(); ++i)
+            if (list[i] != nullptr)
+                names.push_back(list[i]->GetName());
+    };
+    switch (menu) {
+    case frame::DynamicMenu::Theme: take(planner.m_ThemeList, 0); break;
+    case frame::DynamicMenu::Layout: take(planner.m_LayoutList, 0); break;
+    case frame::DynamicMenu::LayerSet: take(planner.m_ProfileList, 0); break;
+    // The first master category is not offered.
+    case frame::DynamicMenu::QuickView: take(planner.m_MasterCategories, 1); break;
+    }
+    return names;
+}
+
+bool CTavoraDocumentHost::TakeDayChanged()
+{
+    return m_bOpen && m_Doc.GetData().TakeDayChanged();
+}
+
+void CTavoraDocumentHost::UpdateViews(int hint)
+{
+    m_Doc.UpdateAllViews(hint);
+}
+
+uint64_t CTavoraDocumentHost::ChangeCount() const
+{
+    return const_cast<CTavoraDoc&>(m_Doc).GetHistory().ChangeCount();
 }
 
 void CTavoraDocumentHost::OnMainTimer()

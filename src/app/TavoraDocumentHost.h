@@ -42,9 +42,21 @@ public:
     bool ReportsOpenErrors() const override { return true; }
     bool OnCommand(int id) override;
     bool IsCommandEnabled(int id) const override;
+    bool OnUpdateCommand(int id, frame::CCommandState& state) const override;
     void OnMainTimer() override;
+    CTavoraDoc* Document() override { return &m_Doc; }
+    std::vector<std::string> MenuNames(frame::DynamicMenu menu) const override;
+    bool TakeDayChanged() override;
+    void UpdateViews(int hint) override;
+    bool NeedsAutoSave() const override { return m_bOpen && m_Doc.NeedsAutoSave(); }
+    uint64_t ChangeCount() const override;
+    bool IsAutoSavePending() const override { return m_Doc.IsAutoSavePending(); }
+    void SetAutoSavePending(bool pending) override { m_Doc.SetAutoSavePending(pending); }
+    // File > Save As: a new name from the file chooser, then the save there.
+    bool SaveAs();
 
     CTavoraDoc& Doc() { return m_Doc; }
+    CProgramDocHost& WindowHooks() { return m_Host; }
     CProgramDocDialogs& Dialogs() { return m_Dialogs; }
 
 private:

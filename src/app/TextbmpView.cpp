@@ -105,16 +105,7 @@ bool CTextbmpView::AskPrinter(bool landscape, CPrinterBlock& block)
     } else if (printer.printerName().isEmpty() || QPrinterInfo::printerInfo(printer.printerName()).isNull()) {
         return false;
     }
-    const QPageLayout layout = printer.pageLayout();
-    const QRectF full = layout.fullRect(QPageLayout::Point);
-    const QRectF paint = layout.paintRect(QPageLayout::Point);
-    if (full.isEmpty() || paint.isEmpty())
-        return false;
-    auto tw = [](double points) { return static_cast<int>(std::lround(points * 20)); };
-    block.paper = CPageSize {tw(full.width()), tw(full.height())};
-    block.printable = CPageSize {tw(paint.width()), tw(paint.height())};
-    block.offset = CPagePoint {tw(paint.left() - full.left()), -tw(paint.top() - full.top())};
-    return true;
+    return BlockFromLayout(printer.pageLayout(), block);
 }
 
 void CTextbmpView::SetOrientation(bool landscape, bool refresh)
@@ -354,8 +345,22 @@ void CTextbmpView::paintEvent(QPaintEvent* event)
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(paperF);
     // The copy covers the outline's inner half.
-    if (!m_cache.Surface().isNull())
+    if (!m_cache.Surface().isNull()) {
         painter.drawImage(cacheRect.topLeft(), m_cache.Surface());
+        if (PaintedHook())
+            PaintedHook()();
+    }
+}
+
+std::function<void()>& CTextbmpView::PaintedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void CTextbmpView::SetPaintedHook(std::function<void()> hook)
+{
+    PaintedHook() = std::move(hook);
 }
 
 void CTextbmpView::resizeEvent(QResizeEvent* event)

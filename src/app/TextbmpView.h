@@ -118,6 +118,9 @@ public:
     // The application's printer set-up, shared by every view: Print Setup,
     // the print dialog and the metrics all use it.
     static QPrinter& ApplicationPrinter();
+    // Called after each screen paint that showed a drawn page (the
+    // program's start-up measurement waits for the first one).
+    static void SetPaintedHook(std::function<void()> hook);
     // Image Files filter of Save as Image: the writable formats only.
     static QString ImageFilter();
     // One wheel step: delta in eighths of a degree (120 a notch), lines the
@@ -169,6 +172,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    static std::function<void()>& PaintedHook();
     void OnSettleTick();
     void SettleCheck();
     // The zoom fitted to the window in the fit states.

@@ -1,6 +1,8 @@
 // The wall planner program.
 
+#include "app/MainFrame.h"
 #include "app/TavoraApp.h"
+#include "app/TavoraView.h"
 
 #include <QApplication>
 
@@ -16,9 +18,11 @@ int main(int argc, char** argv)
     CTavoraApp::Options options;
     QString error;
     if (!CTavoraApp::ParseArguments(QApplication::arguments().mid(1), options, error)) {
-        std::fprintf(stderr, "tavora: %s\nusage: tavora [--screenshot FILE.png] [PLANNER]\n", error.toLocal8Bit().constData());
+        std::fprintf(stderr, "tavora: %s\nusage: tavora [--screenshot FILE.png] [--report-first-paint] [PLANNER]\n", error.toLocal8Bit().constData());
         return 2;
     }
+    // Each planner window shows its view's page.
+    CMainFrame::SetDefaultViewFactory(&CTavoraView::Create);
     int status = 0;
     {
         CTavoraApp app;

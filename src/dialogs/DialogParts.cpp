@@ -9,6 +9,25 @@
 
 namespace dialogparts {
 
+namespace {
+std::function<int(QDialog&)>& Runner()
+{
+    static std::function<int(QDialog&)> runner;
+    return runner;
+}
+} // namespace
+
+int RunModal(QDialog& dialog)
+{
+    const std::function<int(QDialog&)> runner = Runner();
+    return runner ? runner(dialog) : dialog.exec();
+}
+
+void SetModalRunner(std::function<int(QDialog&)> runner)
+{
+    Runner() = std::move(runner);
+}
+
 QDialogButtonBox* OkCancel(QDialog* dialog)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);

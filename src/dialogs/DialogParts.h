@@ -2,6 +2,8 @@
 // Small pieces the dialogs share: the OK/Cancel row, the length edit and the
 // screen-centring of modeless windows.
 
+#include <functional>
+
 class QDialog;
 class QDialogButtonBox;
 class QDoubleSpinBox;
@@ -20,5 +22,11 @@ QDoubleSpinBox* LengthEdit(QWidget* parent, const QString& objectName, double ma
 // Puts a window in the middle of the screen it is on (the primary screen
 // when it is on none yet).
 void CentreOnScreen(QWidget* window);
+
+// Runs a small dialog that a page opens (names, margins, themes) modally:
+// exec(), or the runner a test sets, which answers in the user's place.
+// An empty runner brings exec() back.
+int RunModal(QDialog& dialog);
+void SetModalRunner(std::function<int(QDialog&)> runner);
 
 } // namespace dialogparts

@@ -38,13 +38,8 @@ bool ChooseFont(QWidget* parent, CPlannerProperties& working, int styleNumber)
         prompt::CPromptService::Instance().Font(parent, QStringLiteral("Font"), FontOf(*style));
     if (!chosen)
         return false;
-    CFontDescription desc;
-    desc.face = chosen->family().toStdString();
-    desc.points = chosen->pointSize() > 0 ? chosen->pointSize() : 10;
-    desc.weight = chosen->weight();
-    desc.italic = chosen->italic();
     const CThemeFont before = *style;
-    style->SetFromFontDialog(desc);
+    style->SetFromFontDialog(DescriptionOf(*chosen));
     return !(before == *style);
 }
 
@@ -68,6 +63,33 @@ QColor TextColourOf(const CThemeFont& style)
 QColor BackColourOf(const CThemeFont& style)
 {
     return FromColourRef(style.m_crBack);
+}
+
+uint32_t ColourRefOf(const QColor& colour)
+{
+    return static_cast<uint32_t>(colour.red()) | (static_cast<uint32_t>(colour.green()) << 8) |
+           (static_cast<uint32_t>(colour.blue()) << 16);
+}
+
+CFontDescription DescriptionOf(const QFont& font)
+{
+    CFontDescription desc;
+    desc.face = font.family().toStdString();
+    desc.points = font.pointSize() > 0 ? font.pointSize() : 10;
+    desc.weight = font.weight();
+    desc.italic = font.italic();
+    return desc;
+}
+
+QString FontText(const CThemeFont& style)
+{
+    const CFontDescription desc = style.MakeFontDescription();
+    QString text = QStringLiteral("%1, %2 pt").arg(QString::fromStdString(desc.face)).arg(desc.points);
+    if (desc.weight >= 600)
+        text += QStringLiteral(", Bold");
+    if (desc.italic)
+        text += QStringLiteral(", Italic");
+    return text;
 }
 
 QStringList StyleListTexts()

@@ -8,10 +8,12 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 
 class CPlannerProperties;
 class CThemeFont;
+struct CFontDescription;
 
 namespace styleparts {
 
@@ -19,6 +21,12 @@ namespace styleparts {
 QFont FontOf(const CThemeFont& style);
 QColor TextColourOf(const CThemeFont& style);
 QColor BackColourOf(const CThemeFont& style);
+// A colour as styles store it: red in the lowest byte.
+uint32_t ColourRefOf(const QColor& colour);
+// What a font chooser gave, as a style takes it.
+CFontDescription DescriptionOf(const QFont& font);
+// "Arial, 12 pt, Bold" for a style's font.
+QString FontText(const CThemeFont& style);
 
 // "<None>" followed by "Style 1" ... "Style 40"; entry i is style number i - 1.
 QStringList StyleListTexts();

@@ -40,6 +40,9 @@ std::vector<std::string> Words(const std::string& text)
     return out;
 }
 
+// How much lighter a label's icon is drawn on an elapsed day under grey shading.
+constexpr int kElapsedIconBrightness = 80;
+
 CPlannerTime Midnight(const CPlannerTime& t) { return CPlannerTime::FromDayNumber(t.DayNumber()); }
 CPlannerTime DayEnd(const CPlannerTime& t) { return CPlannerTime::FromDayNumber(t.DayNumber(), (86399.0) / 86400.0); }
 
@@ -225,16 +228,21 @@ void CDayAppointmentBase::SetupIcon(CPlannerDC& dc)
     if (name.empty() && ShowsText())
         return;
     m_bHasIcon = true;
-    CDCFont font;
-    m_pPage->SelectStyleFont(dc, EventTextType(), font, false, 1.0);
-    CScopedFont sf(dc, font);
-    m_iIconSize = static_cast<int>(std::abs(dc.GetTextExtent("Wy").cy) * 1.3);
+    m_iIconSize = static_cast<int>(m_pPage->LabelIconHeight(dc, EventTextType()) * 1.3);
     if (name != m_sLoadedIcon) {
         m_sLoadedIcon = name;
         m_pImage.reset();
+        m_pShadedImage.reset();
         IPageImageLoader* loader = m_pPage->GetImageLoader();
-        if (loader && !name.empty())
-            m_pImage = loader->Load(m_pPage->GetProperties() ? m_pPage->GetProperties()->ExpandPath(name) : name);
+        if (loader && !name.empty()) {
+            const std::string path = m_pPage->GetProperties() ? m_pPage->GetProperties()->ExpandPath(name) : name;
+            const CPlannerTheme* theme = m_pPage->GetTheme();
+            m_pImage = loader->LoadIcon(path, theme && theme->GetGrayIcons(), 0);
+            bool shaded = false;
+            ColourStyle(m_Start, shaded);
+            if (m_pImage && m_iMode == MODE_LABEL && shaded)
+                m_pShadedImage = loader->LoadIcon(path, true, kElapsedIconBrightness);
+        }
     }
 }
 
@@ -244,7 +252,7 @@ CPageRect CDayAppointmentBase::PlaceLabel(CPlannerDC& dc, const CPageRect& area)
 {
     std::string text;
     CPageRect r = LabelText(dc, area, false, text);
-    m_sText = text;
+    m_sText = std::move(text);
     m_rect = r;
     ResetDrag();
     return r;
@@ -279,9 +287,11 @@ CPageRect CDayAppointmentBase::LabelText(CPlannerDC& dc, const CPageRect& area, 
         return CPageRect(A.left, A.bottom - iw, A.left + sh, A.bottom);
     }
     if (!draw) {
-        text = m_pAppointment ? m_pAppointment->m_Subject : std::string();
+        text.clear();
         if (m_pAppointment && L.m_bDisplayTime && !m_pAppointment->m_IsAllDayEvent)
-            text = TimeText() + text;
+            text = TimeText();
+        if (m_pAppointment)
+            text += m_pAppointment->m_Subject;
         if (text.empty())
             text = "[Blank]";
     }
@@ -297,15 +307,16 @@ CPageRect CDayAppointmentBase::LabelText(CPlannerDC& dc, const CPageRect& area, 
         const int avail = L.m_bClipText ? (alongEnd - alongStart) - pad - iw
                                         : (rotated ? grid.top : grid.right) - alongStart - iw;
         bool shortened = false;
-        std::string shown = Shorten(dc, text, avail, shortened);
+        // The text is the caller's to give up (a copy when drawing).
+        std::string shown = Shorten(dc, std::move(text), avail, shortened);
         if (!draw && shortened && m_pAppointment && !m_pAppointment->m_ShortText.empty())
             shown = Shorten(dc, m_pAppointment->m_ShortText, avail, shortened);
         put(alongStart + half + iw, rotated ? A.left : A.bottom, shown);
-        if (!draw)
-            text = shown;
         const CPageSize s = dc.GetTextExtent(shown);
         length = s.cx + pad + iw;
         thickness = s.cy;
+        if (!draw)
+            text = std::move(shown);
     } else {
         const std::vector<std::string> words = Words(text);
         const int lineHeight = sh;
@@ -336,7 +347,7 @@ CPageRect CDayAppointmentBase::LabelText(CPlannerDC& dc, const CPageRect& area, 
             result += " ";
         }
         if (!draw)
-            text = result;
+            text = std::move(result);
         thickness = lineHeight * lines;
     }
     if (rotated) {
@@ -375,8 +386,9 @@ void CDayAppointmentBase::DrawLabel(CPlannerDC& dc)
         const CPageRect icon = m_pPage->IsTextRotated()
                                    ? CPageRect(A.left, A.top + half, A.left + iw, A.top + half + iw)
                                    : CPageRect(A.left + half, A.bottom - lh + iw, A.left + half + iw, A.bottom - lh);
-        if (m_pImage) {
-            dc.DrawImage(icon.Normalized(), *m_pImage, true);
+        const IPageImage* image = shaded && m_pShadedImage ? m_pShadedImage.get() : m_pImage.get();
+        if (image) {
+            dc.DrawImage(icon.Normalized(), *image, true);
         } else {
             // The picture is missing: a crossed box where it would be.
             const CPageRect n = icon.Normalized();
@@ -564,6 +576,68 @@ std::string CDayAppointmentBase::GetTipText()
     if (!e.m_Location.empty())
         tip += " (" + EscapeTipText(e.m_Location) + ")";
     return tip;
+}
+
+// --- the drag, on the object and on its event
+
+void CDayAppointmentBase::SetDragAnchor(int x, int y)
+{
+    CPlannerObject::SetDragAnchor(x, y);
+    // The point itself: with the drag mode it gives both anchors again.
+    if (m_pAppointment)
+        m_pAppointment->SetPosition(x, y);
+}
+
+void CDayAppointmentBase::GetDragAnchors(CPagePoint& start, CPagePoint& end) const
+{
+    if (!m_pAppointment || !IsDragging()) {
+        CPlannerObject::GetDragAnchors(start, end);
+        return;
+    }
+    const bool columns = m_pPage && m_pPage->IsMonthsAsColumns();
+    AnchorsFor(GetDragMode(), columns, m_pAppointment->GetPositionX(), m_pAppointment->GetPositionY(), start, end);
+}
+
+void CDayAppointmentBase::SetDragPoint(int x, int y)
+{
+    CPlannerObject::SetDragPoint(x, y);
+    if (m_pAppointment)
+        m_pAppointment->SetExtent(m_ptDrag.x, m_ptDrag.y);
+}
+
+CPagePoint CDayAppointmentBase::GetDragPoint() const
+{
+    if (m_pAppointment && IsDragging())
+        return {m_pAppointment->GetExtentX(), m_pAppointment->GetExtentY()};
+    return m_ptDrag;
+}
+
+CPagePoint CDayAppointmentBase::GetDragAnchor() const
+{
+    CPagePoint start, end;
+    GetDragAnchors(start, end);
+    return start;
+}
+
+void CDayAppointmentBase::SetDragMode(int mode)
+{
+    CPlannerObject::SetDragMode(mode);
+    if (m_pAppointment)
+        m_pAppointment->SetPlacementIndex(mode);
+}
+
+int CDayAppointmentBase::GetDragMode() const
+{
+    if (m_pAppointment && IsDragging())
+        return m_pAppointment->GetPlacementIndex();
+    return m_iDragMode;
+}
+
+void CDayAppointmentBase::SetRect(const CPageRect& rect)
+{
+    CPlannerObject::SetRect(rect);
+    if (m_pAppointment)
+        m_pAppointment->SetPosition(0, 0);
 }
 
 // --- moves while dragging

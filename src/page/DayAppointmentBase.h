@@ -77,10 +77,32 @@ public:
 
     void SetSelectedDate(const CPlannerTime& date) { m_SelectedDate = date; }
 
+    // --- the drag, kept on the event as well: the point the anchors were
+    // set from (with the drag mode it gives both anchors) as the event's
+    // position, the drag point as its extent and the drag mode as its
+    // placement index, so that the object a rebuild makes for the event being
+    // dragged goes on following the mouse. An object reads them back from the
+    // event only while it is the one being dragged: the other occurrences of
+    // the same event stay where they are.
+    void SetDragAnchor(int x, int y) override;
+    void SetDragPoint(int x, int y) override;
+    CPagePoint GetDragPoint() const override;
+    CPagePoint GetDragAnchor() const override;
+    void SetDragMode(int mode) override;
+    int GetDragMode() const override;
+    // Also sets the event's drag anchor to (0, 0).
+    void SetRect(const CPageRect& rect) override;
+
+    // The icon drawn on an elapsed day under grey shading: grey and lighter.
+    const IPageImage* GetShadedImage() const { return m_pShadedImage.get(); }
+
+protected:
+    void GetDragAnchors(CPagePoint& start, CPagePoint& end) const override;
+
 private:
     void MakeSegments();
     // Measures (draw false) or draws the label text in area A; returns the
-    // measured rectangle. text: in/out, the label text.
+    // measured rectangle. text: in/out, the label text; drawing uses it up.
     CPageRect LabelText(CPlannerDC& dc, const CPageRect& A, bool draw, std::string& text);
     void DrawLabel(CPlannerDC& dc);
 
@@ -95,6 +117,7 @@ private:
     CDayObject* m_pStartDay = nullptr;
     CPageRect m_rcEndSlot;
     std::string m_sLoadedIcon;
+    std::unique_ptr<IPageImage> m_pShadedImage;
     mutable int m_iTextType = -2;  // EventTextType, once known
 };
 

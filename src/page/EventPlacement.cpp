@@ -252,7 +252,21 @@ void CPlannerPage::LabelMetrics(CPlannerDC& dc, int textType, int& W, int& sw, i
         sh = blank.cy;
     }
     if (known)
-        *known = CLabelMetrics {true, W, sw, sh};
+        *known = CLabelMetrics {true, W, sw, sh, known->wy};
+}
+
+int CPlannerPage::LabelIconHeight(CPlannerDC& dc, int textType)
+{
+    CLabelMetrics* known = m_bPlacing ? &m_LabelMetrics[textType] : nullptr;
+    if (known && known->wy >= 0)
+        return known->wy;
+    CDCFont font;
+    SelectStyleFont(dc, textType, font, false, 1.0);
+    CScopedFont sf(dc, font);
+    const int wy = std::abs(dc.GetTextExtent("Wy").cy);
+    if (known)
+        known->wy = wy;
+    return wy;
 }
 
 void CDayAppointment::LayoutDay()
@@ -453,10 +467,11 @@ void CPlannerPage::StackBlocksAllPairs(CTypedPtrArray<CPlannerObject>& blocks)
 // order, each where it finally lies: j moves off the first earlier bar it
 // overlaps, then off the first one after that which it overlaps where it is
 // now, and so on. Placed bars are kept in a grid of buckets (along the rows
-// sixteen day slots wide, across them one bar thick, counted from the
+// sixty-four day slots long, across them a few bars thick, counted from the
 // nearest any bar starts to the edge bars move away from), each bucket in
 // the order of the bars, so that "the first later bar here that overlaps"
-// is a short search.
+// is a short search; each bucket remembers how far the cursor of the bar
+// being placed has passed it.
 void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
 {
     SortBlocks(blocks);
@@ -512,10 +527,22 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
         const CPagePoint step = StackStep(*this, *object);
         bar.step = std::abs(step.x) + std::abs(step.y);
     }
-    const int alongSize = std::max(1, static_cast<int>(16 * std::abs(columns ? m_fCellHeight : m_fCellWidth)));
+    const int alongSize = std::max(1, static_cast<int>(64 * std::abs(columns ? m_fCellHeight : m_fCellWidth)));
     const int alongOrigin = columns ? g.top : g.left;
     const int nAlong = std::max(1, (columns ? g.Height() : g.Width()) / alongSize + 1);
-    const int acrossSize = thickest;
+    // Clamping keeps every span in the grid and never separates two that overlap.
+    auto alongBucket = [&](int a) { return std::clamp((a - alongOrigin) / alongSize, 0, nAlong - 1); };
+    // The buckets along a span never change; across, a bucket is a power of
+    // two, so finding one is a shift.
+    std::vector<std::pair<int, int>> alongOf(spans.size());
+    for (size_t k = 0; k < spans.size(); ++k)
+        alongOf[k] = {alongBucket(spans[k].a0), alongBucket(spans[k].a1 - 1)};
+    // Measured on a busy year: four bars thick and a whole row long cost the
+    // least; finer buckets are searched more often than they save.
+    int acrossShift = 0;
+    while ((1 << acrossShift) < 4 * thickest)
+        ++acrossShift;
+    auto acrossBucket = [&](int u) { return std::max(0, u - lowest) >> acrossShift; };
     // A placed bar's span where it lies: final for the pass, so kept whole here.
     struct Entry
     {
@@ -523,41 +550,66 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
     };
     // Bucket (x, y) is grid[y * nAlong + x]; rows of buckets are added as bars pile up.
     std::vector<std::vector<Entry>> grid;
-    // Clamping keeps every span in the grid and never separates two that overlap.
-    auto alongBucket = [&](int a) { return std::clamp((a - alongOrigin) / alongSize, 0, nAlong - 1); };
-    auto acrossBucket = [&](int u) { return std::max(0, u - lowest) / acrossSize; };
+    // How far the cursor of the bar being placed has passed each bucket, and
+    // which bar (pass * n + j) the mark belongs to: the cursor only grows
+    // while a bar is placed, so a bucket's skip goes on from its mark.
+    struct Mark
+    {
+        int owner = -1;
+        uint32_t pos = 0;
+    };
+    std::vector<Mark> marks;
     for (int pass = 0; pass < 2; ++pass) {
         for (auto& bucket : grid)
             bucket.clear();
+        for (Mark& m : marks)
+            m.owner = -1;
         for (int j = 0; j < n; ++j) {
             Bar& bj = bars[static_cast<size_t>(j)];
             if (!bj.stacked)
                 continue;
             const Span* jFirst = spans.data() + bj.firstSpan;
             const Span* jEnd = spans.data() + bj.endSpan;
+            const std::pair<int, int>* jAlong = alongOf.data() + bj.firstSpan;
             const int rowsOfBuckets = static_cast<int>(grid.size()) / nAlong;
+            const int owner = pass * n + j;
+            // An entry is tested against every span of j, so a bucket that
+            // two spans of j reach is searched alike for both.
+            // Tested without branches: whether two bars touch is as good as random.
+            auto overlaps = [&](const Entry& e) {
+                bool hit = false;
+                for (const Span* s = jFirst; s != jEnd; ++s)
+                    hit |= (e.v0 < s->u1 + bj.moved) & (s->u0 + bj.moved < e.v1) & (e.a0 < s->a1) & (s->a0 < e.a1);
+                return hit;
+            };
             for (int cursor = 0;;) {
                 int first = j;  // the first bar from cursor on that j overlaps now
                 for (const Span* sj = jFirst; sj != jEnd; ++sj) {
-                    const int v0 = sj->u0 + bj.moved, v1 = sj->u1 + bj.moved;
-                    const int x0 = alongBucket(sj->a0), x1 = alongBucket(sj->a1 - 1);
-                    const int y0 = acrossBucket(v0), y1 = std::min(acrossBucket(v1 - 1), rowsOfBuckets - 1);
+                    const int x0 = jAlong[sj - jFirst].first, x1 = jAlong[sj - jFirst].second;
+                    const int y0 = acrossBucket(sj->u0 + bj.moved);
+                    const int y1 = std::min(acrossBucket(sj->u1 + bj.moved - 1), rowsOfBuckets - 1);
                     for (int y = y0; y <= y1; ++y)
                         for (int x = x0; x <= x1; ++x) {
-                            const std::vector<Entry>& b = grid[static_cast<size_t>(y * nAlong + x)];
+                            const size_t bi = static_cast<size_t>(y * nAlong + x);
+                            const std::vector<Entry>& b = grid[bi];
                             const Entry* it = b.data();
                             const Entry* end = it + b.size();
-                            // Buckets are short; a long one is searched by halves.
-                            if (b.size() > 32)
-                                it = std::lower_bound(it, end, cursor, [](const Entry& e, int v) { return e.bar < v; });
-                            else
-                                while (it != end && it->bar < cursor)
-                                    ++it;
+                            Mark& mark = marks[bi];
+                            if (mark.owner == owner) {
+                                it += mark.pos;
+                            } else {
+                                mark.owner = owner;
+                                if (cursor > 0)
+                                    it = std::lower_bound(it, end, cursor, [](const Entry& e, int v) { return e.bar < v; });
+                            }
+                            while (it != end && it->bar < cursor)
+                                ++it;
+                            // Marked here, not where the search stops: another
+                            // bucket may hold an earlier bar, and what lies
+                            // beyond that one is tested again where j then is.
+                            mark.pos = static_cast<uint32_t>(it - b.data());
                             for (; it != end && it->bar < first; ++it)
-                                if (it->v0 < v1 && v0 < it->v1 && it->a0 < sj->a1 && sj->a0 < it->a1) {
-                                    first = it->bar;
-                                    break;
-                                }
+                                first = overlaps(*it) ? it->bar : first;
                         }
                 }
                 if (first == j)
@@ -568,10 +620,12 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
             // Placed for this pass: enter it where it lies.
             for (const Span* sp = jFirst; sp != jEnd; ++sp) {
                 const Entry entry {j, sp->a0, sp->a1, sp->u0 + bj.moved, sp->u1 + bj.moved};
-                const int x0 = alongBucket(sp->a0), x1 = alongBucket(sp->a1 - 1);
+                const int x0 = jAlong[sp - jFirst].first, x1 = jAlong[sp - jFirst].second;
                 const int y0 = acrossBucket(entry.v0), y1 = acrossBucket(entry.v1 - 1);
-                if (grid.size() < static_cast<size_t>((y1 + 1) * nAlong))
+                if (grid.size() < static_cast<size_t>((y1 + 1) * nAlong)) {
                     grid.resize(static_cast<size_t>((y1 + 1) * nAlong));
+                    marks.resize(grid.size());
+                }
                 for (int y = y0; y <= y1; ++y)
                     for (int x = x0; x <= x1; ++x)
                         grid[static_cast<size_t>(y * nAlong + x)].push_back(entry);

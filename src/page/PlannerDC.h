@@ -50,6 +50,15 @@ public:
     virtual int Height() const = 0;
     // A copy scaled to w x h; null when that fails.
     virtual std::unique_ptr<IPageImage> Resampled(int w, int h) const = 0;
+    // The picture made an event's icon: white turned see-through, then grey
+    // when asked, then lighter by brightness (added to red, green and blue).
+    // Null where the picture cannot do that.
+    virtual std::unique_ptr<IPageImage> AsIcon(bool grey, int brightness) const
+    {
+        (void)grey;
+        (void)brightness;
+        return nullptr;
+    }
 };
 
 // Reads pictures by file extension; null (with the reason left to the
@@ -59,6 +68,16 @@ class IPageImageLoader
 public:
     virtual ~IPageImageLoader() = default;
     virtual std::unique_ptr<IPageImage> Load(const std::string& path) = 0;
+    // An event's icon (the picture's AsIcon); the picture as read where it
+    // cannot be made one; null when the file cannot be read.
+    virtual std::unique_ptr<IPageImage> LoadIcon(const std::string& path, bool grey, int brightness)
+    {
+        std::unique_ptr<IPageImage> image = Load(path);
+        if (!image)
+            return nullptr;
+        std::unique_ptr<IPageImage> icon = image->AsIcon(grey, brightness);
+        return icon ? std::move(icon) : std::move(image);
+    }
 };
 
 class CPlannerDC

@@ -50,14 +50,16 @@ CPageRect CPlannerObject::GetRect(bool withDrag) const
         return r;
     const bool columns = m_pPage && m_pPage->IsMonthsAsColumns();
     CPagePoint p = GetDragPoint();
+    CPagePoint start, end;
+    GetDragAnchors(start, end);
     if (m_bStartMovable || columns)
-        r.left += p.x - m_ptStartAnchor.x;
+        r.left += p.x - start.x;
     if (m_bEndMovable || columns)
-        r.right += p.x - m_ptEndAnchor.x;
+        r.right += p.x - end.x;
     if (m_bStartMovable || !columns)
-        r.top += p.y - m_ptStartAnchor.y;
+        r.top += p.y - start.y;
     if (m_bEndMovable || !columns)
-        r.bottom += p.y - m_ptEndAnchor.y;
+        r.bottom += p.y - end.y;
     return r;
 }
 
@@ -70,23 +72,28 @@ void CPlannerObject::SetRect(const CPageRect& rect)
     ResetDrag();
 }
 
+void CPlannerObject::AnchorsFor(int mode, bool columns, int x, int y, CPagePoint& start, CPagePoint& end)
+{
+    const CPagePoint along = columns ? CPagePoint {x, 0} : CPagePoint {0, y};
+    switch (mode) {
+    case 1:
+        start = {x, y};
+        end = along;
+        break;
+    case 2:
+        start = along;
+        end = {x, y};
+        break;
+    default:
+        start = end = {x, y};
+        break;
+    }
+}
+
 void CPlannerObject::SetDragAnchor(int x, int y)
 {
     const bool columns = m_pPage && m_pPage->IsMonthsAsColumns();
-    CPagePoint along = columns ? CPagePoint {x, 0} : CPagePoint {0, y};
-    switch (GetDragMode()) {
-    case 1:
-        m_ptStartAnchor = {x, y};
-        m_ptEndAnchor = along;
-        break;
-    case 2:
-        m_ptStartAnchor = along;
-        m_ptEndAnchor = {x, y};
-        break;
-    default:
-        m_ptStartAnchor = m_ptEndAnchor = {x, y};
-        break;
-    }
+    AnchorsFor(GetDragMode(), columns, x, y, m_ptStartAnchor, m_ptEndAnchor);
 }
 
 void CPlannerObject::SetDragPoint(int x, int y)

@@ -97,6 +97,8 @@ public:
     }
     // Clears anchors and drag point (end of a drag, cleared selection).
     void ResetDrag();
+    // The start and end anchors a drag from (x, y) in drag mode takes.
+    static void AnchorsFor(int mode, bool columns, int x, int y, CPagePoint& start, CPagePoint& end);
     // Start and end handles: the middle of the start and end edges grown by 4 units.
     CPageRect StartHandle() const;
     CPageRect EndHandle() const;
@@ -114,6 +116,13 @@ public:
     static std::string TipHtml(const std::string& heading, const std::string& small);
 
 protected:
+    // The anchors GetRect(true) measures the drag from.
+    virtual void GetDragAnchors(CPagePoint& start, CPagePoint& end) const
+    {
+        start = m_ptStartAnchor;
+        end = m_ptEndAnchor;
+    }
+
     CPageRect m_rect;
     CPagePoint m_ptStartAnchor;
     CPagePoint m_ptEndAnchor;

@@ -84,6 +84,9 @@ public:
     // of "W" and the size of " ". Taken once per text type while the events
     // are placed.
     void LabelMetrics(CPlannerDC& dc, int textType, int& W, int& sw, int& sh);
+    // In the same font: the height of "Wy", which sizes a label's icon;
+    // taken once per text type while the events are placed.
+    int LabelIconHeight(CPlannerDC& dc, int textType);
     // While the events are placed: the place to keep the time text of a key
     // (time of day and clock form); null otherwise.
     std::string* PlacingTimeText(int key) { return m_bPlacing ? &m_TimeTexts[key] : nullptr; }
@@ -281,6 +284,7 @@ private:
     {
         bool known = false;
         int W = 0, sw = 0, sh = 0;
+        int wy = -1;  // the height of "Wy", once measured
     };
     // By text type, while the events are placed (m_bPlacing).
     std::unordered_map<int, CLabelMetrics> m_LabelMetrics;

@@ -18,9 +18,13 @@ void CRemindersWindowHost::Open(CPlannerData* data, CPlannerProperties* properti
     window->setAttribute(Qt::WA_DeleteOnClose);
     // Forgotten at once, not only when the deferred deletion runs, so the
     // next timer tick may open a new one.
-    connect(window, &CDlgReminders::closed, this, [this, window] {
+    connect(window, &CDlgReminders::closed, this, [this, window, data] {
         if (m_pWindow == window)
             m_pWindow = nullptr;
+        // The user has seen the list: only a change after this opens the
+        // window again, not the next timer tick.
+        if (data != nullptr)
+            data->ClearRemindersChanged();
     });
     m_pWindow = window;
     window->showNormal();
@@ -42,6 +46,11 @@ bool CRemindersWindowHost::OnMainTimer(CPlannerData* data, CPlannerProperties* p
 {
     if (m_pWindow || data == nullptr || !data->RemindersEnabled() || !data->RemindersChanged())
         return false;
+    // A list that changed to empty opens no empty window.
+    if (data->DueCount() == 0) {
+        data->ClearRemindersChanged();
+        return false;
+    }
     Open(data, properties);
     return true;
 }

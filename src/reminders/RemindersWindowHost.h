@@ -22,7 +22,8 @@ public:
     // brought to the front), or closes it when one is open.
     void Toggle(CPlannerData* data, CPlannerProperties* properties);
     // The main timer's part: opens the window when the reminder option is
-    // on, the due list changed and no window is open. True when it opened.
+    // on, the due list changed since the window was last closed, something
+    // is due and no window is open. True when it opened.
     bool OnMainTimer(CPlannerData* data, CPlannerProperties* properties);
 
     CDlgReminders* Window() const { return m_pWindow.data(); }

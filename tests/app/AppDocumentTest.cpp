@@ -96,7 +96,7 @@ TEST_F(AppDocumentTest, TheExamplePlannerOpensThroughTheDocument)
     EXPECT_EQ(m_host->PathName(), Family());
     EXPECT_EQ(Doc().GetPathName(), Family());
     EXPECT_FALSE(doctest::Subjects(Doc().GetData()).empty());
-    EXPECT_EQ(m_app->Frame()->windowTitle(), QStringLiteral("Tavora - Family.tv"));
+    EXPECT_EQ(m_app->Frame()->windowTitle(), QStringLiteral("Family.tv"));
     EXPECT_GE(m_app->Frame()->ViewTitles().size(), 2);
     EXPECT_EQ(m_app->Frame()->ViewTitles().size(), static_cast<qsizetype>(m_host->ViewNames().size()));
     EXPECT_EQ(m_app->RecentFiles().value(0), QString::fromStdString(Family()));
@@ -244,6 +244,28 @@ TEST_F(AppDocumentTest, TheMainTimerOpensTheRemindersWindowWhoseDismissIsUndoabl
     EXPECT_TRUE(Asked().empty());
 }
 
+// With AutoSave on, the main timer saves a change once, through the
+// document's own save, and leaves nothing pending.
+TEST_F(AppDocumentTest, TheMainTimerSavesAChangeOnceWithAutoSaveOn)
+{
+    ASSERT_TRUE(m_app->OpenDocumentFile(QString::fromStdString(Family())));
+    m_app->Vars().Set("AutoSave", "1");
+    EditSubject("Saved by the timer");
+    ASSERT_TRUE(m_host->IsModified());
+    for (int i = 0; i < 4; ++i) {
+        m_app->Frame()->OnMainTimer();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(m_host->IsModified());
+    EXPECT_FALSE(Doc().IsAutoSavePending());
+    EXPECT_EQ(m_app->Frame()->windowTitle(), QStringLiteral("Family.tv"));
+    // The events live beside the planner file.
+    const auto text = testfiles::TryReadAll(m_folder + "Family.dat");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_NE(text->find("Saved by the timer"), std::string::npos);
+    EXPECT_TRUE(Asked().empty());
+}
+
 TEST_F(AppDocumentTest, CancelInTheSaveOfferKeepsTheDocumentAndItsChange)
 {
     ASSERT_TRUE(m_app->OpenDocumentFile(QString::fromStdString(Family())));
@@ -257,7 +279,7 @@ TEST_F(AppDocumentTest, CancelInTheSaveOfferKeepsTheDocumentAndItsChange)
     EXPECT_EQ(m_host->PathName(), Family());
     EXPECT_TRUE(m_host->IsModified());
     EXPECT_EQ(FirstEvent()->m_Subject, "Kept");
-    EXPECT_EQ(m_app->Frame()->windowTitle(), QStringLiteral("Tavora - Family.tv"));
+    EXPECT_EQ(m_app->Frame()->windowTitle(), QStringLiteral("Family.tv *"));
 
     // No drops the change and opens the other planner; the file is as it was.
     Answer({{prompt::Answer::No, {}}});

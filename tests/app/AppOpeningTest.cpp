@@ -45,7 +45,7 @@ TEST_F(AppTest, YesOrNoInTheSaveOfferClosesThenOpens)
         EXPECT_NE(Log().find("LOG: OpenDocumentFile('" + next + "')"), std::string::npos);
         // One window per view: the frame lists all three, titled by file.
         EXPECT_EQ(app->Frame()->ViewTitles(), (QStringList{"Year", "Quarter", "Month"}));
-        EXPECT_EQ(app->Frame()->windowTitle(), QStringLiteral("Tavora - b.tv"));
+        EXPECT_EQ(app->Frame()->windowTitle(), QStringLiteral("b.tv"));
         EXPECT_EQ(app->RecentFiles().front(), QString::fromStdString(next));
     }
 }
@@ -149,7 +149,7 @@ TEST_F(AppTest, TheRealHostOpensAPlannerWithOneWindowPerView)
     app.CreateMainFrame();
     const std::string family = std::string(TAVORA_SOURCE_DIR) + "/data/Examples/Family.tv";
     ASSERT_TRUE(app.OpenDocumentFile(QString::fromStdString(family)));
-    EXPECT_EQ(app.Frame()->windowTitle(), QStringLiteral("Tavora - Family.tv"));
+    EXPECT_EQ(app.Frame()->windowTitle(), QStringLiteral("Family.tv"));
     EXPECT_EQ(app.Frame()->ViewTitles().size(), static_cast<qsizetype>(app.Host().ViewNames().size()));
     EXPECT_GE(app.Frame()->ViewTitles().size(), 2);
     EXPECT_FALSE(app.Host().IsModified());

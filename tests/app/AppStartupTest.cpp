@@ -66,7 +66,7 @@ TEST_F(AppTest, TheCommandLinePlannerOpensAndTheRecentListIsNotWalked)
     });
     ASSERT_TRUE(app->InitInstance(NoInstanceCheck({QString::fromStdString(named)})));
     EXPECT_EQ(m_fake->calls, (std::vector<std::string>{"close", "open " + named}));
-    EXPECT_EQ(app->Frame()->windowTitle(), QStringLiteral("Tavora - named.tv"));
+    EXPECT_EQ(app->Frame()->windowTitle(), QStringLiteral("named.tv"));
 }
 
 TEST_F(AppTest, AMissingCommandLinePlannerIsReportedAndTheNewestRecentOpens)

@@ -44,10 +44,10 @@ wait_for "LOG: OpenDocumentFile('$data/Examples/Family.tv')" 60 || fail "the fir
 shown=""
 for ((i = 0; i < 300; i++)); do
   tree=$(xwininfo -root -tree 2>/dev/null || true)
-  if grep -qF '"Tavora - Family.tv"' <<< "$tree" && grep -qF '"Initial Settings"' <<< "$tree"; then shown=1; break; fi
+  if grep -qF '"Family.tv"' <<< "$tree" && grep -qF '"Initial Settings"' <<< "$tree"; then shown=1; break; fi
   sleep 0.1
 done
-[ -n "$shown" ] || fail "no window 'Tavora - Family.tv' with 'Initial Settings' on the display"
+[ -n "$shown" ] || fail "no window 'Family.tv' with 'Initial Settings' on the display"
 
 "$tavora" > "$work/second.out" 2>&1 &
 second=$!

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -129,3 +130,82 @@ TEST(ImageLayer, GreyFitAndTransparency)
 }
 
 } // namespace
+
+// An event's icon: white is see-through; grey when asked; lighter by the
+// brightness, limited to white; other pixels keep their alpha.
+TEST(ImageLayer, IconPixels)
+{
+    QImage src(3, 1, QImage::Format_ARGB32);
+    src.setPixel(0, 0, qRgba(255, 255, 255, 255));
+    src.setPixel(1, 0, qRgba(200, 50, 10, 255));
+    src.setPixel(2, 0, qRgba(250, 240, 100, 128));
+    const int g1 = qGray(qRgb(200, 50, 10)), g2 = qGray(qRgb(250, 240, 100));
+    struct Case
+    {
+        bool grey;
+        int brightness;
+        QRgb second, third;
+    };
+    const Case cases[] = {
+        {false, 0, qRgba(200, 50, 10, 255), qRgba(250, 240, 100, 128)},
+        {true, 0, qRgba(g1, g1, g1, 255), qRgba(g2, g2, g2, 128)},
+        {true, 80, qRgba(g1 + 80, g1 + 80, g1 + 80, 255), qRgba(255, 255, 255, 128)},
+        {false, 80, qRgba(255, 130, 90, 255), qRgba(255, 255, 180, 128)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "grey " << c.grey << " brightness " << c.brightness);
+        auto icon = CPageImage(src).AsIcon(c.grey, c.brightness);
+        ASSERT_TRUE(icon);
+        const QImage& img = static_cast<CPageImage*>(icon.get())->Image();
+        EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
+        EXPECT_EQ(img.pixel(1, 0), c.second);
+        EXPECT_EQ(img.pixel(2, 0), c.third);
+    }
+}
+
+// The loader makes each kind of icon once per picture read: the icons it
+// hands out share their pixels (a PDF holds each once), and a changed file
+// is read and made again.
+TEST_F(ImageFiles, IconsAreMadeOncePerPictureAndKind)
+{
+    QImage src(4, 4, QImage::Format_RGB32);
+    src.fill(qRgb(10, 100, 200));
+    const std::string path = (dir / "icon.png").string();
+    ASSERT_TRUE(src.save(QString::fromStdString(path)));
+    CPageImageLoader loader;
+    auto pixels = [](const std::unique_ptr<IPageImage>& i) { return static_cast<CPageImage*>(i.get())->Image(); };
+    auto a = loader.LoadIcon(path, false, 0), b = loader.LoadIcon(path, false, 0), grey = loader.LoadIcon(path, true, 0);
+    ASSERT_TRUE(a && b && grey);
+    EXPECT_EQ(pixels(a).cacheKey(), pixels(b).cacheKey());
+    EXPECT_NE(pixels(a).cacheKey(), pixels(grey).cacheKey());
+    EXPECT_EQ(qRed(pixels(grey).pixel(0, 0)), qGray(qRgb(10, 100, 200)));
+
+    src.fill(qRgb(200, 0, 0));
+    ASSERT_TRUE(src.save(QString::fromStdString(path)));
+    // Same size, so make sure the time differs.
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2));
+    auto c = loader.LoadIcon(path, false, 0);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(pixels(c).pixel(0, 0), qRgb(200, 0, 0));
+    EXPECT_FALSE(loader.LoadIcon((dir / "missing.png").string(), false, 0));
+}
+
+// A missing file fails with the same message every time it is asked for,
+// and is read once it is there.
+TEST_F(ImageFiles, AMissingFileFailsAlikeUntilItAppears)
+{
+    const std::string path = (dir / "later.png").string();
+    CPageImageLoader loader;
+    EXPECT_FALSE(loader.Load(path));
+    const std::string first = loader.LastError();
+    EXPECT_NE(first.find("No such file or directory"), std::string::npos) << first;
+    EXPECT_FALSE(loader.Load((dir / "other.png").string()));
+    EXPECT_FALSE(loader.Load(path));
+    EXPECT_EQ(loader.LastError(), first);
+    QImage src(2, 2, QImage::Format_RGB32);
+    src.fill(Qt::red);
+    ASSERT_TRUE(src.save(QString::fromStdString(path)));
+    auto img = loader.Load(path);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->Width(), 2);
+}

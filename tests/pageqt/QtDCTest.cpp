@@ -153,6 +153,50 @@ TEST(QtDC, TextSitsOnItsAnchorByAlignmentAndRotation)
     }
 }
 
+// A label's text is shaped once and drawn from then on from its glyphs; it
+// must land on exactly the pixels the painter's own text drawing gives, at
+// any fraction of a pixel, the first time and every time after.
+TEST(QtDC, ALabelTextDrawsAsThePainterWouldEveryTime)
+{
+    const char* texts[] = {"Swimming lessons", "9:30am Dentist", "\xc3\x9c" "ber Stra\xc3\x9f" "e \xe2\x82\xac 5", "[Blank]"};
+    // At 144 dpi and D = 1 a page unit is a tenth of a pixel.
+    auto canvas = [] {
+        QImage img(600, 200, QImage::Format_RGB32);
+        img.setDotsPerMeterX(static_cast<int>(144 / 0.0254 + 0.5));
+        img.setDotsPerMeterY(static_cast<int>(144 / 0.0254 + 0.5));
+        img.fill(Qt::white);
+        return img;
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        QImage mine = canvas(), theirs = canvas();
+        QPainter p(&mine), q(&theirs);
+        CQtPlannerDC dc(p, CPagePoint {0, 0}, 1, 144, 144);
+        dc.SelectFont(Arial(-140));
+        dc.SetTransparent(true);
+        dc.SetTextAlign(ALIGN_LEFT | ALIGN_TOP);
+        const QFont font = dc.MakeFont(Arial(-140));
+        const double ascent = QFontMetricsF(font, &theirs).ascent();
+        q.setRenderHint(QPainter::TextAntialiasing, true);
+        q.setFont(font);
+        q.setPen(Qt::black);
+        // Twice each: the second time from the shaped glyphs.
+        for (int k = 0; k < 4; ++k) {
+            const int x = 13 + k * 7, y = -(40 + k * 420);
+            dc.TextOut(x, y, text);
+            q.save();
+            q.translate(dc.Map(x, y));
+            q.drawText(QPointF(0, ascent), QString::fromUtf8(text));
+            q.restore();
+        }
+        dc.Flush();
+        p.end();
+        q.end();
+        EXPECT_FALSE(Ink(mine).isEmpty());
+        EXPECT_TRUE(mine == theirs);
+    }
+}
+
 TEST(QtDC, TextIsNeverMirrored)
 {
     // "L": its stem is the glyph's left side and its foot its bottom.

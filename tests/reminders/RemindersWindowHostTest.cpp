@@ -91,3 +91,46 @@ TEST_F(WindowHost, AWindowThatEmptiedItselfIsForgotten)
 }
 
 } // namespace
+
+namespace {
+
+// The window the user closed is not opened again by the next tick, even
+// when the list changed while it was open; a list that changed to empty
+// opens no window; the next change that leaves something due does.
+TEST_F(WindowHost, ClosedByTheUserItWaitsForTheNextChangeWithSomethingDue)
+{
+    auto addDue = [this](const char* subject) {
+        auto* ev = new CPlannerAppointment();
+        ev->m_Subject = subject;
+        ev->m_dateStart = CPlannerTime(2026, 3, 10, 10, 0, 0);
+        ev->m_dateEnd = CPlannerTime(2026, 3, 10, 11, 0, 0);
+        ev->m_IsAllDayEvent = 0;
+        ev->m_ReminderSet = 1;
+        ev->m_ReminderMinutesBeforeStart = 15;
+        ev->m_ReminderDismissedUntil = CPlannerTime(2026, 1, 1);
+        data.AddEvent(ev);
+    };
+    data.RebuildReminders(now);
+    ASSERT_TRUE(host.OnMainTimer(&data, &properties));
+    addDue("Call");
+    data.RebuildReminders(now);
+    ASSERT_TRUE(data.RemindersChanged());
+    host.Window()->close();
+    EXPECT_FALSE(host.IsOpen());
+    EXPECT_FALSE(host.OnMainTimer(&data, &properties));
+    EXPECT_FALSE(host.IsOpen());
+
+    data.Clear();
+    data.RebuildReminders(now);
+    EXPECT_EQ(data.DueCount(), 0);
+    EXPECT_FALSE(host.OnMainTimer(&data, &properties));
+    EXPECT_FALSE(host.IsOpen());
+
+    addDue("Later");
+    data.RebuildReminders(now);
+    EXPECT_TRUE(host.OnMainTimer(&data, &properties));
+    ASSERT_TRUE(host.IsOpen());
+    EXPECT_EQ(host.Window()->List()->topLevelItemCount(), 1);
+}
+
+} // namespace

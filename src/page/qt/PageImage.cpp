@@ -71,6 +71,35 @@ QImage CPageImage::WithTransparency() const
     return img;
 }
 
+QImage CPageImage::IconPixels(const QImage& image, bool grey, int brightness)
+{
+    QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    auto light = [brightness](int v) { return std::clamp(v + brightness, 0, 255); };
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = line[x];
+            // White is the icon's transparent colour.
+            if ((c & 0xffffff) == 0xffffff) {
+                line[x] = 0;
+                continue;
+            }
+            int r = qRed(c), g = qGreen(c), b = qBlue(c);
+            if (grey)
+                r = g = b = qGray(c);
+            line[x] = qRgba(light(r), light(g), light(b), qAlpha(c));
+        }
+    }
+    return img;
+}
+
+std::unique_ptr<IPageImage> CPageImage::AsIcon(bool grey, int brightness) const
+{
+    if (m_image.isNull())
+        return nullptr;
+    return std::make_unique<CPageImage>(IconPixels(m_image, grey, brightness));
+}
+
 namespace pageimage {
 
 namespace {
@@ -520,7 +549,18 @@ bool Save(const QImage& image, const std::string& path, bool replace, std::strin
 std::unique_ptr<IPageImage> CPageImageLoader::Load(const std::string& path)
 {
     struct stat st {};
-    const bool known = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool found = ::stat(path.c_str(), &st) == 0;
+    const bool absent = !found && errno == ENOENT;
+    const bool known = found && S_ISREG(st.st_mode);
+    // A file that is still not there fails as it did: a page asks for a
+    // missing icon once for every event that shows it.
+    if (absent) {
+        auto gone = m_missing.find(path);
+        if (gone != m_missing.end()) {
+            m_sLastError = gone->second;
+            return nullptr;
+        }
+    }
     if (known) {
         auto it = m_read.find(path);
         if (it != m_read.end()) {
@@ -535,6 +575,8 @@ std::unique_ptr<IPageImage> CPageImageLoader::Load(const std::string& path)
     auto img = pageimage::Load(path, error);
     if (!img) {
         m_sLastError = error;
+        if (absent)
+            m_missing[path] = error;
         return nullptr;
     }
     // Remembered as the file was before it was read: a change while reading
@@ -544,4 +586,17 @@ std::unique_ptr<IPageImage> CPageImageLoader::Load(const std::string& path)
                               static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
                               static_cast<long long>(st.st_mtim.tv_nsec), img->Image()};
     return img;
+}
+
+std::unique_ptr<IPageImage> CPageImageLoader::LoadIcon(const std::string& path, bool grey, int brightness)
+{
+    std::unique_ptr<IPageImage> read = Load(path);
+    auto* picture = dynamic_cast<CPageImage*>(read.get());
+    if (!picture || picture->Image().isNull())
+        return read;
+    CIcon& icon = m_icons[{path, grey, brightness}];
+    // A picture read again (the file changed) has another key.
+    if (icon.image.isNull() || icon.source != picture->Image().cacheKey())
+        icon = CIcon {picture->Image().cacheKey(), CPageImage::IconPixels(picture->Image(), grey, brightness)};
+    return std::make_unique<CPageImage>(icon.image);
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 
 class CPageImage : public IPageImage
 {
@@ -41,6 +42,9 @@ public:
     uint32_t TransparentColour() const { return m_transparent.value_or(0); }
     // A copy in which every pixel of the transparent colour is see-through.
     QImage WithTransparency() const;
+    std::unique_ptr<IPageImage> AsIcon(bool grey, int brightness) const override;
+    // The pixels of AsIcon.
+    static QImage IconPixels(const QImage& image, bool grey, int brightness);
 
 private:
     QImage m_image;
@@ -92,9 +96,17 @@ class CPageImageLoader : public IPageImageLoader
 {
 public:
     std::unique_ptr<IPageImage> Load(const std::string& path) override;
+    // Made once per picture read and kind of icon, and shared like the pictures.
+    std::unique_ptr<IPageImage> LoadIcon(const std::string& path, bool grey, int brightness) override;
     const std::string& LastError() const { return m_sLastError; }
 
 private:
+    struct CIcon
+    {
+        qint64 source = 0;  // the cache key of the picture it was made from
+        QImage image;
+    };
+    std::map<std::tuple<std::string, bool, int>, CIcon> m_icons;
     struct CRead
     {
         unsigned long long device = 0, inode = 0;
@@ -103,4 +115,5 @@ private:
     };
     std::string m_sLastError;
     std::map<std::string, CRead> m_read;
+    std::map<std::string, std::string> m_missing;  // files not there when last asked for, and why
 };

@@ -58,7 +58,11 @@ bool CPrinterDetails::AskPrinter(bool landscape, CPrinterBlock& block)
         return false;
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    const QPageLayout layout = printer.pageLayout();
+    return BlockFromLayout(printer.pageLayout(), block);
+}
+
+bool CPrinterDetails::BlockFromLayout(const QPageLayout& layout, CPrinterBlock& block)
+{
     const QRectF full = layout.fullRect(QPageLayout::Point);
     const QRectF paint = layout.paintRect(QPageLayout::Point);
     if (full.isEmpty() || paint.isEmpty())

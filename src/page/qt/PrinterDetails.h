@@ -10,6 +10,8 @@
 
 #include "page/PageTypes.h"
 
+class QPageLayout;
+
 struct CPrinterBlock
 {
     CPageSize paper;      // twips
@@ -24,6 +26,9 @@ public:
     // The metrics stored when no printer can be asked (an A4 sheet with a
     // laser printer's margins), in twips.
     static CPrinterBlock DefaultBlock(bool landscape);
+    // A printer's paper, printable area and offset in twips, from its page
+    // layout; false when the layout is empty.
+    static bool BlockFromLayout(const QPageLayout& layout, CPrinterBlock& block);
 
     CPrinterDetails();
     virtual ~CPrinterDetails() = default;

@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPen>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -23,6 +25,8 @@ CQtPlannerDC::CQtPlannerDC(QPainter& painter, CPagePoint origin, int divisor, do
     m_sy = D * dpiY / 1440.0;
     m_toDevice = QTransform(m_sx, 0, 0, -m_sy, -origin.x * m_sx, origin.y * m_sy);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const QPaintEngine* engine = painter.paintEngine();
+    m_bGlyphRuns = engine && (engine->type() == QPaintEngine::Raster || engine->type() == QPaintEngine::Pdf);
 }
 
 QRectF CQtPlannerDC::MapRect(const CPageRect& r) const
@@ -118,20 +122,59 @@ void CQtPlannerDC::TextOut(int x, int y, const std::string& text)
     // bit as well (24) the baseline.
     const double top = (align & 24) == 24 ? -ascent : (align & ALIGN_BOTTOM) ? -(ascent + descent) : 0;
 
-    m_painter.save();
-    m_painter.resetTransform();
-    m_painter.translate(Map(x, y));
+    // Every other drawing sets its own pen and brush and draws in device
+    // units, so the text changes the painter's state without saving and
+    // restoring it: a PDF writes the whole graphics state again at each
+    // restore, and a page draws tens of thousands of texts. The text is
+    // drawn in its own frame, so its glyphs land where they always did.
+    const QTransform before = m_painter.transform();
+    QTransform t;
+    t.translate(Map(x, y).x(), Map(x, y).y());
     // Escapement is counted in tenths of a degree; on the y-up page 2700
     // turns the text to read up the page, a quarter turn anticlockwise as
     // seen.
-    if (GetFont().escapement % 3600 != 0)
-        m_painter.rotate(GetFont().escapement / 10.0);
+    const bool turned = GetFont().escapement % 3600 != 0;
+    if (turned)
+        t.rotate(GetFont().escapement / 10.0);
+    m_painter.setTransform(t);
     if (!IsTransparent())
         m_painter.fillRect(QRectF(lx, top, w, ascent + descent), PageColour(GetBkColor()));
-    m_painter.setFont(f.font);
-    m_painter.setPen(PageColour(GetTextColor()));
-    m_painter.drawText(QPointF(lx, top + ascent), s);
-    m_painter.restore();
+    if (m_painter.font() != f.font)
+        m_painter.setFont(f.font);
+    // Text takes only the pen's colour.
+    const QColor colour = PageColour(GetTextColor());
+    if (m_painter.pen().style() == Qt::NoPen || m_painter.pen().color() != colour)
+        m_painter.setPen(colour);
+    if (turned || lx != 0 || top != 0 || !m_bGlyphRuns) {
+        // Turned, centred, right or bottom aligned text is left to the
+        // painter: the glyphs of a shaped run would not land on quite the
+        // same fractions of a pixel there. Labels are upright, left and top
+        // aligned. An SVG keeps text as text only when it is given text.
+        m_painter.drawText(QPointF(lx, top + ascent), s);
+        m_painter.setTransform(before);
+        return;
+    }
+    auto run = f.runs.find(text);
+    if (run == f.runs.end()) {
+        QTextLayout layout(s, f.font, m_painter.device());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        QList<QGlyphRun> shaped = layout.glyphRuns();
+        // The layout's baseline sits at its line's ascent; the text's at the font's.
+        const double shift = ascent - line.ascent();
+        if (shift != 0)
+            for (QGlyphRun& r : shaped) {
+                QList<QPointF> positions = r.positions();
+                for (QPointF& p : positions)
+                    p.ry() += shift;
+                r.setPositions(positions);
+            }
+        run = f.runs.emplace(text, std::move(shaped)).first;
+    }
+    for (const QGlyphRun& r : run->second)
+        m_painter.drawGlyphRun(QPointF(lx, top), r);
+    m_painter.setTransform(before);
 }
 
 void CQtPlannerDC::ApplyPen()

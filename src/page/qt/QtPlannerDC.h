@@ -14,6 +14,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QList>
 #include <QTransform>
 
 #include <memory>
@@ -74,6 +76,10 @@ private:
         // measures the same subjects over and over.
         std::unordered_map<std::string, double> widths;
         double Advance(const std::string& text, const QString& s);
+        // Texts drawn in this font, shaped once: a page draws the same
+        // subjects over and over. Glyph positions are from the text's start
+        // with the baseline at the font's ascent.
+        std::unordered_map<std::string, QList<QGlyphRun>> runs;
     };
     // The current font: each page font is made once and kept, since a page
     // switches between a handful of them for every label.
@@ -88,6 +94,8 @@ private:
     double m_sx, m_sy;
     double m_dpiY;
     bool m_bPrinting;
+    // Whether texts may be drawn from their shaped glyphs (pictures and PDF).
+    bool m_bGlyphRuns = false;
     CPagePoint m_current;
     std::vector<std::unique_ptr<FontEntry>> m_fonts;
     FontEntry* m_pFont = nullptr;
