@@ -861,7 +861,7 @@ QWidget* TipWindow()
 
 QString ShotFolder(const std::string& fallback)
 {
-    const QByteArray env = qgetenv("TAVORA_SCREENSHOT_DIR");
+    const QByteArray env = qgetenv("TAVORA_VIEW_SHOTS");
     return env.isEmpty() ? QString::fromStdString(fallback) : QString::fromLocal8Bit(env);
 }
 
