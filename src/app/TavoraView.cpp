@@ -1813,9 +1813,21 @@ bool CTavoraView::UpdateViewCommand(int id, frame::CCommandState& state) const
     const CPlannerSet* view = ViewRecord();
     state.m_bEnabled = view != nullptr;
     state.m_bChecked = false;
-    if ((id >= ThemeFirst && id < ThemeFirst + ThemeCount) || (id >= LayoutFirst && id < LayoutFirst + LayoutCount) ||
-        (id >= LayerSetFirst && id < LayerSetFirst + LayerSetCount))
+    // The view's own theme, layout and layer set are checked.
+    if (id >= ThemeFirst && id < ThemeFirst + ThemeCount) {
+        state.m_bChecked = view != nullptr && view->FindThemeIndex() == id - ThemeFirst;
         return true;
+    }
+    if (id >= LayoutFirst && id < LayoutFirst + LayoutCount) {
+        state.m_bChecked = view != nullptr &&
+                           CPlannerTemplate::FindIndex(m_doc.GetPlanner().m_LayoutList, view->GetLayout()) ==
+                               id - LayoutFirst;
+        return true;
+    }
+    if (id >= LayerSetFirst && id < LayerSetFirst + LayerSetCount) {
+        state.m_bChecked = view != nullptr && m_doc.GetPlanner().FindLayerSet(view->GetLayerSet()) == id - LayerSetFirst;
+        return true;
+    }
     if (id >= CategoryFirst && id < CategoryFirst + CategoryCount) {
         const CPlannerAppointment* event = self->CurrentEvent();
         const std::string name = m_doc.GetPlanner().MasterCategoryName(id - CategoryFirst);

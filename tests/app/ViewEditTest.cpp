@@ -639,7 +639,14 @@ std::vector<Scenario> Scenarios()
          1, true},
         {"ThemeChosenByItsIndex",
          [](T&) {},
-         [](T& t) { EXPECT_TRUE(t.view->OnCommand(viewcmd::ThemeFirst + 1)); },
+         [](T& t) {
+             EXPECT_TRUE(t.view->OnCommand(viewcmd::ThemeFirst + 1));
+             frame::CCommandState first, second;
+             EXPECT_TRUE(t.view->OnUpdateCommand(viewcmd::ThemeFirst, first));
+             EXPECT_TRUE(t.view->OnUpdateCommand(viewcmd::ThemeFirst + 1, second));
+             EXPECT_FALSE(first.m_bChecked);
+             EXPECT_TRUE(second.m_bChecked);
+         },
          [](T&, D& d) { EXPECT_EQ(d.props.GetView(0)->GetTheme(), "Second"); },
          1, true},
         {"NextThemeWrapsToTheFirst",
