@@ -60,9 +60,18 @@ enum : int
     LayerSetFirst = 1373, // layer sets: 1373..1404
     LayerSetLast = 1404,
     PlannerProperties = 2450,
-    PlannerLogos = 2510,
-    PlannerHeaderFooter = 2511,
-    PlannerMargins = 2520,
+    // Planner > Logos > Left, Right; Margins; Header/Footer > the six texts.
+    // Posted by a view whose first day changed: the start-date controls follow.
+    StartDateChanged = 1254,
+    PlannerLogoLeft = 2510,
+    PlannerLogoRight = 2511,
+    PlannerMargins = 2512,
+    PlannerTitleLeft = 2515,
+    PlannerTitleCentre = 2516,
+    PlannerTitleRight = 2517,
+    PlannerFooterLeft = 2518,
+    PlannerFooterCentre = 2519,
+    PlannerFooterRight = 2520,
     PlannerDayList = 2526,
     // --- Tools
     ToolsImportOutlook = 1228,

@@ -7,6 +7,7 @@
 // the program wires up the real windows and tests script them.
 
 #include "foundation/ExtendedObject.h"
+#include "foundation/PlannerTime.h"
 
 #include <functional>
 #include <string>
@@ -34,6 +35,13 @@ struct CZoomRequest : CExtendedObject
 {
     explicit CZoomRequest(int step) : m_iStep(step) {}
     int m_iStep;
+};
+
+// The object passed with HINT_SHOW_FROM: the date the views show from.
+struct CShowFrom : CExtendedObject
+{
+    explicit CShowFrom(const CPlannerTime& date) : m_Date(date) {}
+    CPlannerTime m_Date;
 };
 
 class CTavoraDoc;

@@ -57,6 +57,9 @@ public:
     virtual void SetStatusText(const QString& text) = 0;
     // The view's zoom changed: the zoom box follows.
     virtual void SelectZoomEntry(int value) = 0;
+    // Queues a command for the frame itself (after the view's own command
+    // has finished), e.g. the refresh of its start-date controls.
+    virtual void PostCommand(int id) { (void)id; }
 };
 
 } // namespace frame

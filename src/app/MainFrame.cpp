@@ -318,8 +318,17 @@ void CMainFrame::CreateMenus()
         connect(sub, &QMenu::aboutToShow, this, [this, sub] { OnMenuAboutToShow(sub); });
         m_dynamicMenus[kind] = sub;
     }
-    AddCommands(planner, {0, cmd::PlannerProperties, cmd::PlannerLogos, cmd::PlannerHeaderFooter, cmd::PlannerMargins,
-                          cmd::PlannerDayList});
+    AddCommands(planner, {0, cmd::PlannerProperties});
+    QMenu* logos = planner->addMenu(QStringLiteral("L&ogos"));
+    logos->setObjectName(QStringLiteral("logosMenu"));
+    logos->setAccessibleName(QStringLiteral("Logos"));
+    AddCommands(logos, {cmd::PlannerLogoLeft, cmd::PlannerLogoRight});
+    QMenu* texts = planner->addMenu(QStringLiteral("&Header/Footer"));
+    texts->setObjectName(QStringLiteral("headerFooterMenu"));
+    texts->setAccessibleName(QStringLiteral("Header/Footer"));
+    AddCommands(texts, {cmd::PlannerTitleLeft, cmd::PlannerTitleCentre, cmd::PlannerTitleRight, 0,
+                        cmd::PlannerFooterLeft, cmd::PlannerFooterCentre, cmd::PlannerFooterRight});
+    AddCommands(planner, {cmd::PlannerMargins, cmd::PlannerDayList});
 
     QMenu* tools = AddMenu(QStringLiteral("&Tools"), QStringLiteral("toolsMenu"));
     AddCommands(tools, {cmd::ToolsImportOutlook, cmd::ToolsAddHolidays, cmd::ToolsResetReminders,
@@ -544,6 +553,17 @@ bool CMainFrame::RunCommand(int id)
     UpdateTitles();
     UpdateCommandStates();
     return taken;
+}
+
+void CMainFrame::PostCommand(int id)
+{
+    QTimer::singleShot(0, this, [this, id] {
+        // The start-date bar has only commands: their states follow the view.
+        if (id == cmd::StartDateChanged)
+            UpdateCommandStates();
+        else
+            (void)RunCommand(id);
+    });
 }
 
 frame::CCommandState CMainFrame::CommandState(int id) const

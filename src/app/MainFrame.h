@@ -139,6 +139,8 @@ public:
     void SetPaneText(int pane, const QString& text, const QColor& color) override;
     void SetStatusText(const QString& text) override;
     void SelectZoomEntry(int value) override;
+    // Runs id once the current command has returned, as a posted message.
+    void PostCommand(int id) override;
 
     // --- the bar layout in the workspace file
     void SetWorkspaceFile(const std::string& path) { m_sWorkspaceFile = path; }

@@ -589,6 +589,10 @@ void CTavoraDoc::NewEvent(const CPlannerTime& start, std::optional<CPlannerTime>
     event->m_ShortText.clear();
     event->m_dateStart = start;
     event->m_dateEnd = end ? *end : start;
+    // A range dragged backwards (from a later day to an earlier one) comes
+    // in reversed.
+    if (event->m_dateEnd < event->m_dateStart)
+        std::swap(event->m_dateStart, event->m_dateEnd);
 
     // Looked up afresh each time: the sheet replaces the planner's records.
     auto activeLayerSet = [this]() -> const CPlannerProfile* {

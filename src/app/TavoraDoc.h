@@ -105,6 +105,14 @@ public:
     void SetAutoSavePending(bool pending) { m_iAutoSavePending = pending ? 1 : 0; }
     bool IsAutoSavePending() const { return m_iAutoSavePending != 0; }
     bool IsBusy() const { return m_iBusy != 0; }
+    // Sets the busy mark (the database monitor waits while it is set) and
+    // returns the previous one, for the caller to restore.
+    int ExchangeBusy(int busy)
+    {
+        const int previous = m_iBusy;
+        m_iBusy = busy;
+        return previous;
+    }
 
     // --- commands
     void OnFileSave();

@@ -4,20 +4,34 @@
 // page window below it, on screen, on paper and into files. The frame
 // reaches it as a frame::IFrameView, the document as a doc::IDocView.
 //
-// Mouse editing, selection, tooltips and context menus come on top of this
-// class: the scroll area's mouse handlers are left as they are, to be
-// overridden here, and every mouse position is converted with WindowToPage.
+// The mouse edits the page: hovering outlines objects and shows tooltips,
+// clicking selects events, dragging moves or stretches them (one undo step
+// per drag), right-dragging across days creates an event, double clicks
+// open the editor that fits the object, context menus offer its commands.
+// Every change to the planner goes through the document with an undo step.
 
 #include "app/DocInterfaces.h"
 #include "app/FrameView.h"
 #include "app/TextbmpView.h"
+#include "app/ViewCommandIds.h"
 #include "page/PlannerPage.h"
 #include "page/qt/PageImage.h"
 #include "page/qt/PageRepaint.h"
 
+#include <QBasicTimer>
+#include <QColor>
+
+#include <functional>
+#include <memory>
+
 class CTavoraDoc;
 class CPlannerLayout;
+class CPlannerProfile;
 class CPlannerSet;
+class QAction;
+class QDialog;
+class QInputEvent;
+class QMenu;
 
 class CTavoraView : public CTextbmpView, public doc::IDocView, public frame::IFrameView
 {
@@ -58,6 +72,78 @@ public:
     // view record; the planner is marked changed.
     void Zoom(int request);
 
+    // --- seams for tests
+    // The time of an input event in milliseconds (default: its timestamp).
+    using EventClock = std::function<qint64(const QInputEvent&)>;
+    void SetEventClock(EventClock clock) { m_fnClock = std::move(clock); }
+    // Runs a context menu at a global position (default: exec); returns the
+    // action chosen or null.
+    using MenuRunner = std::function<QAction*(QMenu&, const QPoint&)>;
+    void SetMenuRunner(MenuRunner runner) { m_fnMenu = std::move(runner); }
+    // Runs a modal editor (logo, text, margins, Day List); returns its result.
+    using DialogRunner = std::function<int(QDialog&)>;
+    void SetDialogRunner(DialogRunner runner) { m_fnDialog = std::move(runner); }
+
+    // --- what the mouse and the commands act on
+    CPlannerObject* CurrentObject() const { return m_pCurrentObject; }
+    CPlannerObject* CurrentDay() const { return m_pCurrentDay; }
+    void SetCurrentObject(CPlannerObject* o) { m_pCurrentObject = o; }
+    void SetCurrentDay(CPlannerObject* d) { m_pCurrentDay = d; }
+    bool IsClipboardFull() const { return m_bClipboardFull; }
+    const CPlannerAppointment* ClipboardEvent() const { return m_pClipboard.get(); }
+    bool IsBusy() const { return m_bBusy; }
+    // The tooltip for the current object as Qt rich text; empty when none
+    // is due (a button held, nothing under the mouse).
+    QString TooltipText();
+    // The same in the page's own markup, before translation.
+    std::string TooltipMarkup();
+    // Our tooltip markup (<hr color=..>, <ilst index=n>) in what Qt renders.
+    static QString TranslateTipMarkup(const std::string& markup);
+    // "Today", "3 days ago", "in 1 month 2 days" and its colour, for a date.
+    static QString DatePaneText(const CPlannerTime& date, const CPlannerTime& today, bool dragging, QColor& colour);
+    // Years, months, weeks and days between two dates (from <= to).
+    static std::string SpanText(const CPlannerTime& from, const CPlannerTime& to);
+
+    // --- operations (the commands and the mouse use them)
+    void NewEvent();
+    // The object whose event was copied, or null.
+    CPlannerObject* Copy();
+    void Paste();
+    void Delete();
+    void EditCurrentEvent();
+    void DayList();
+    void Style();
+    // side 0 left, 1 right.
+    void EditLogo(int side);
+    void DeleteLogo(int side);
+    // type: the object type of a title, footer or the year label.
+    void EditText(int type);
+    void Margins();
+    void SetBlockSize(int size);
+    void SetDisplayAs(int mode);
+    void ToggleCategory(int index);
+    void ScrollPage(bool forward, bool wholePage);
+    void GoToday();
+    // +1 larger, -1 smaller, 0 reset; kept in tenths from 0.5 to 1.5.
+    void ChangeTextSize(int step);
+    void SwitchTheme(int index);
+    void SwitchLayout(int index);
+    void SwitchLayerSet(int index);
+    void NextTheme();
+    // A quick-view command (All Layers, the filters, Off, a category).
+    void QuickView(int id);
+    // One tick of the database monitor timer.
+    void MonitorTick();
+    // The double-click action for the object at a window point.
+    void DoubleClickAt(const QPoint& windowPoint, Qt::KeyboardModifiers modifiers);
+    // Builds the context menu for the current object (null: no menu). The
+    // menu's actions carry their command id in the "commandId" property.
+    std::unique_ptr<QMenu> MakeContextMenu();
+    // The planner view record, layout and layer set shown.
+    CPlannerSet* ViewRecord() const;
+    CPlannerLayout* Layout() const;
+    CPlannerProfile* LayerSet() const;
+
     CPlannerPage& Page() { return m_page; }
     // How the cache was last drawn (the whole page or the part that changed).
     const CPageRepaint& Repaint() const { return m_repaint; }
@@ -90,13 +176,46 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     // Follows the child window it is put in, to hear when it is activated.
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
-    CPlannerSet* ViewRecord() const;
-    CPlannerLayout* Layout() const;
+    bool OnViewCommand(int id);
+    bool UpdateViewCommand(int id, frame::CCommandState& state) const;
     void RefreshLayerPane();
     // Builds the page for dc; false when there is no view to build.
     bool BuildHere(CPlannerDC& dc, const CPageRect& paper, const CPageRect& printArea);
+    void RefreshDatePane();
+    // The page was built from the planner as it is (the mouse acts on it).
+    bool PageIsCurrent() const;
+    void Hover(CPagePoint point, bool buttonDown);
+    void DragStep(CPagePoint point, bool finishing);
+    void LeftDown(CPagePoint point);
+    void LeftUp(const QPoint& windowPoint, CPagePoint point, qint64 time, Qt::KeyboardModifiers modifiers);
+    void CheckDragCreation();
+    CDayObject* DayUnder(CPagePoint point) const;
+    // Repaints an object's rectangle (grown by 10 units), or only its
+    // outline's edges (grown by 5) for the hover and drag-start marks.
+    void RepaintObject(CPlannerObject* o);
+    void RepaintOutline(CPlannerObject* o);
+    void DrawFeedback(QPainter& painter);
+    // Takes a copy of the planner, runs change, records the copy as the
+    // before-state and redraws.
+    void ChangePlanner(const std::function<void(CPlannerProperties&)>& change);
+    // The same for the current object's event; false without one.
+    bool ChangeEvent(const std::function<void(CPlannerAppointment&)>& change);
+    CPlannerAppointment* CurrentEvent();
+    int RunDialog(QDialog& dialog);
+    void StatusText(const QString& text);
+    void OnFirstDayChanged();
+    bool HasEventOrSelection();
 
     CTavoraDoc& m_doc;
     CPlannerPage m_page;
@@ -114,4 +233,26 @@ private:
     int m_iLandscapeSeen = -1;
     frame::IFrameServices* m_pFrame = nullptr;
     QMetaObject::Connection m_activation;
+
+    CPlannerObject* m_pCurrentObject = nullptr;
+    CPlannerObject* m_pCurrentDay = nullptr;
+    std::unique_ptr<CPlannerAppointment> m_pClipboard;
+    bool m_bClipboardFull = false;
+    std::unique_ptr<CPlannerAppointment> m_pBeforeDrag;
+    CPlannerAppointment* m_pDragged = nullptr;
+    bool m_bLeftDown = false;
+    bool m_bRightDown = false;
+    bool m_bMoved = false;
+    long m_lDragDayOffset = 0;
+    bool m_bBusy = false;
+    int m_iQuickViewCategory = -1;
+    qint64 m_lLastLeftUp = -1;
+    static constexpr qint64 kDoubleClickMs = 200;
+    int m_iIdleTicks = 0;
+    int m_iMonitorCount = 0;
+    QBasicTimer m_idleTimer;
+    QBasicTimer m_monitorTimer;
+    EventClock m_fnClock;
+    MenuRunner m_fnMenu;
+    DialogRunner m_fnDialog;
 };

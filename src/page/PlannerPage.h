@@ -183,6 +183,9 @@ public:
     bool IsGreyShading() const;
     // The context of the build in progress (null outside Build and Draw).
     CPlannerDC* GetDC() const { return m_pDC; }
+    // Lends a measuring context outside a build (null takes it back): a bar
+    // dragged by the view recomputes its segments with the screen's fonts.
+    void AttachDC(CPlannerDC* dc) { m_pDC = dc; }
 
     // --- built state
     const CPageRegions& Regions() const { return m_r; }
