@@ -59,10 +59,8 @@ bool CEventSheetState::AnyVisible(const std::vector<std::string>& names) const
     const CPlannerSet* view = workPlanner.CurrentView();
     const int index = view != nullptr ? CPlannerTemplate::FindIndex(workPlanner.m_ProfileList, view->GetLayerSet()) : -1;
     const CPlannerProfile* layers = index >= 0 ? workPlanner.m_ProfileList.GetAt(index) : nullptr;
-    for (const std::string& name : names)
-        if (layers == nullptr || layers->IsVisible(name))
-            return true;
-    return false;
+    // An event without categories shows where the layer set shows "<None>".
+    return layers == nullptr || layers->IsAnyVisible(names);
 }
 
 CCategory* CEventSheetState::FindCategory(const std::string& name) const

@@ -582,6 +582,26 @@ TEST_F(EventSheet, CategoriesPageListsAndWarns)
     Click(Get<QPushButton>(p, "addButton"));
     EXPECT_FALSE(sheet->CategoriesPage()->WarningShown());
 
+    // Without categories the event shows where the view shows "<None>".
+    mine->selectAll();
+    Click(Get<QPushButton>(p, "removeButton"));
+    ASSERT_EQ(mine->count(), 0);
+    for (CPlannerProfile* set : sheet->State().workPlanner.m_ProfileList)
+        set->SetVisible({"Work", "<None>"});
+    available->clearSelection();
+    available->findItems(QStringLiteral("Home"), Qt::MatchExactly).first()->setSelected(true);
+    Click(Get<QPushButton>(p, "addButton"));
+    mine->selectAll();
+    Click(Get<QPushButton>(p, "removeButton"));
+    ASSERT_EQ(mine->count(), 0);
+    EXPECT_FALSE(sheet->CategoriesPage()->WarningShown()) << "the view shows events without categories";
+    available->clearSelection();
+    for (const char* name : {"Home", "Work"}) {
+        available->findItems(QString::fromLatin1(name), Qt::MatchExactly).first()->setSelected(true);
+        Click(Get<QPushButton>(p, "addButton"));
+        available->clearSelection();
+    }
+
     // Up on the first and Dn on the last do nothing.
     mine->clearSelection();
     mine->item(0)->setSelected(true);
