@@ -4,6 +4,7 @@
 // labels, weekday labels and the quick views. Every scenario saves the
 // planner, reads it back, then undoes and redoes what it did.
 
+#include "app/ProgramDocDialogs.h"
 #include "app/TavoraDoc.h"
 #include "app/TavoraView.h"
 #include "common/HeadlessWidgets.h"
@@ -32,6 +33,10 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -870,6 +875,59 @@ QString ShotFolder(const std::string& fallback)
 {
     const QByteArray env = qgetenv("TAVORA_VIEW_SHOTS");
     return env.isEmpty() ? QString::fromStdString(fallback) : QString::fromLocal8Bit(env);
+}
+
+// The program's own event sheet, not a stand-in: a double click on an empty
+// day opens it, the subject typed there is saved and the page shows it. Runs
+// offscreen and, as TavoraEventSheet.Xvfb, on an X display; with
+// TAVORA_SHEET_SHOTS=DIR each page of the sheet is saved as a picture.
+TEST_F(ViewEditTest, TheProgramsEventSheetFromADoubleClickPutsTheEventOnThePage)
+{
+    CProgramDocDialogs real;
+    doc->SetDialogs(&real);
+    CTavoraView& v = Open();
+    real.SetParent(&v);
+    const QString shots = qEnvironmentVariable("TAVORA_SHEET_SHOTS");
+    QStringList seen;
+    bool answered = false;
+    // The sheet runs its own event loop: answer it from there.
+    std::function<void()> answer = [&] {
+        QDialog* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (sheet == nullptr || !sheet->isVisible()) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        auto* tabs = sheet->findChild<QTabWidget*>(QStringLiteral("pageTabs"));
+        auto* subject = sheet->findChild<QLineEdit*>(QStringLiteral("subjectEdit"));
+        auto* ok = sheet->findChild<QPushButton*>(QStringLiteral("okButton"));
+        if (tabs == nullptr || subject == nullptr || ok == nullptr) {
+            ADD_FAILURE() << "the event sheet lacks its tabs, subject or OK button";
+            sheet->reject();
+            return;
+        }
+        subject->setText(QStringLiteral("Dentist"));
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            seen << tabs->tabText(i);
+            if (!shots.isEmpty())
+                (void)sheet->grab().save(QStringLiteral("%1/sheet-%2.png").arg(shots).arg(i));
+        }
+        tabs->setCurrentIndex(0);
+        answered = true;
+        ok->click();
+    };
+    QTimer::singleShot(0, answer);
+    const QPoint at = DayPoint(CPlannerTime(2026, 3, 20));
+    Click(at, 1000);
+    Click(at, 1100);
+    Rebuild();
+    ASSERT_TRUE(answered) << "no event sheet opened";
+    EXPECT_EQ(seen, QStringList({"Event", "Recurrence", "Appearance", "Categories"}));
+    CDayAppointmentBase* shown = Find(view->Page().m_Labels, "Dentist");
+    ASSERT_NE(shown, nullptr) << "the new event is not on the page";
+    EXPECT_EQ(Day(shown->GetDate()), "2026-03-20");
+    doc->SetDialogs(&dialogs);
 }
 
 TEST_F(ViewEditTest, ScreenshotShowsSelectionHoverOutlineAndTooltip)
