@@ -164,8 +164,15 @@ int CDayAppointmentBase::EventTextType() const
 {
     // The style cannot change while the page lives: a change rebuilds it.
     if (m_iTextType == -2) {
-        const int t = GetStyleIndex(false);
-        m_iTextType = t >= 0 ? t : TEXT_TYPE_DAY_CONTENT;
+        CPlacedEvent* facts = m_pPage ? m_pPage->PlacingEventFacts(m_pAppointment) : nullptr;
+        if (facts && facts->textType != -2) {
+            m_iTextType = facts->textType;
+        } else {
+            const int t = GetStyleIndex(false);
+            m_iTextType = t >= 0 ? t : TEXT_TYPE_DAY_CONTENT;
+            if (facts)
+                facts->textType = m_iTextType;
+        }
     }
     return m_iTextType;
 }
@@ -219,8 +226,17 @@ void CDayAppointmentBase::SetupIcon(CPlannerDC& dc)
         return;
     std::string name;
     if (m_pAppointment->m_ImageStyleSource == 0) {
-        if (m_pPage->GetProperties())
-            name = m_pPage->CategoryIcon(m_pAppointment->m_CategoryList);
+        CPlacedEvent* facts = m_pPage->PlacingEventFacts(m_pAppointment);
+        if (facts && facts->iconKnown) {
+            name = facts->icon;
+        } else {
+            if (m_pPage->GetProperties())
+                name = m_pPage->CategoryIcon(m_pAppointment->m_CategoryList);
+            if (facts) {
+                facts->icon = name;
+                facts->iconKnown = true;
+            }
+        }
     } else {
         name = m_pAppointment->m_IconName;
     }

@@ -42,6 +42,29 @@ bool IsStacked(const CDayAppointmentBase* b) { return b->GetBlockSize() != CDayA
 
 } // namespace
 
+// CPlannerAppointment::SortEvents(events, true, 0), with each event's
+// priority read where it is kept: the same Shell sort, so events of equal
+// priority end in the same order.
+void SortByPriority(std::vector<CPlacedEvent*>& events)
+{
+    const int n = static_cast<int>(events.size());
+    for (int gap = (n + 1) / 2; gap > 0; gap /= 2)
+        for (int j = gap; j < n; ++j)
+            for (int i = j - gap; i >= 0; i -= gap) {
+                CPlacedEvent*& a = events[static_cast<size_t>(i)];
+                CPlacedEvent*& b = events[static_cast<size_t>(i + gap)];
+                // Out of order as SortEvents has it: a of higher priority
+                // than b.
+                if (!(a->priority > b->priority))
+                    break;
+                std::swap(a, b);
+            }
+}
+
+namespace {
+
+} // namespace
+
 // --- theme helpers
 
 const CThemeFont& CPlannerPage::ShadeStyle(int textType) const
@@ -172,11 +195,18 @@ void CPlannerPage::CalcList()
             page.m_SlotStarts.clear();
             page.m_LabelMetrics.clear();
             page.m_TimeTexts.clear();
+            page.m_EventFacts.clear();
+            page.m_PlacedEvents.clear();
+            page.m_pLabelEvent = nullptr;
             page.m_bPlacing = false;
         }
     } placing {*this};
     m_LabelMetrics.clear();
     m_TimeTexts.clear();
+    m_EventFacts.clear();
+    m_PlacedEvents.clear();
+    m_PlacedEvents.reserve(static_cast<size_t>(m_pData->EventCount()));
+    m_pLabelEvent = nullptr;
     m_bPlacing = true;
     {
         const int slots = SlotsPerBand();
@@ -195,6 +225,7 @@ void CPlannerPage::CalcList()
         if (!e || e->IsDeleted() || !IsEventVisible(*e))
             continue;
         const bool block = e->IsBlock();
+        CPlacedEvent* placed = nullptr;
         iter.SetRange(m_FirstDay, rangeEnd);
         CPlannerTime start, end;
         for (bool more = e->FirstOccurrence(iter, start, end); more; more = e->NextOccurrence(iter, start, end)) {
@@ -217,7 +248,12 @@ void CPlannerPage::CalcList()
                 holder = new CDayAppointment(this, CPlannerTime::FromDayNumber(day), GetDayRect(start));
                 m_DayEvents.Add(holder);
             }
+            if (!placed) {
+                m_PlacedEvents.push_back(CPlacedEvent {e, e->m_Priority, -2, false, std::string()});
+                placed = &m_PlacedEvents.back();
+            }
             holder->m_Appointments.push_back(e);
+            holder->m_Placed.push_back(placed);
         }
     }
     {
@@ -276,13 +312,23 @@ void CDayAppointment::LayoutDay()
     m_bHiddenEvents = false;
     m_sHidden.clear();
     m_iObjectType = PLANNER_OBJECT_DAY;
+    // The facts CalcList kept are good for this placing only.
+    std::vector<CPlacedEvent*> placed = std::move(m_Placed);
+    m_Placed.clear();
     if (!m_pPage || !m_pPage->GetDC())
         return;
     CPlannerPage& page = *m_pPage;
     CPlannerDC& dc = *page.GetDC();
     if (page.IsDayHidden(m_Date.GetDayOfWeek() - 1))
         return;
-    CPlannerAppointment::SortEvents(m_Appointments, true, 0);
+    if (!page.IsPlacing() || placed.size() != m_Appointments.size()) {
+        CPlannerAppointment::SortEvents(m_Appointments, true, 0);
+        placed.clear();
+    } else {
+        SortByPriority(placed);
+        for (size_t k = 0; k < placed.size(); ++k)
+            m_Appointments[k] = placed[k]->event;
+    }
     CDayObject* cell = page.CellOf(m_Date);
     if (!cell)
         return;
@@ -295,7 +341,14 @@ void CDayAppointment::LayoutDay()
     const int dw = dayNo.cx, reserve = L.m_bWordWrap ? dayNo.cy / 2 : dayNo.cy;
     int along = 0, across = 0, thickness = 0;
     std::string hidden;
-    for (CPlannerAppointment* e : m_Appointments) {
+    struct LabelEvent
+    {
+        CPlannerPage& page;
+        ~LabelEvent() { page.m_pLabelEvent = nullptr; }
+    } labelEvent {page};
+    for (size_t k = 0; k < m_Appointments.size(); ++k) {
+        CPlannerAppointment* e = m_Appointments[k];
+        page.m_pLabelEvent = placed.empty() ? nullptr : placed[k];
         cell->m_Events.push_back(e);
         const CPlannerTime start = CPlannerTime::Combine(m_Date, e->GetStartTime());
         const CPlannerTime end = CPlannerTime::Combine(m_Date, e->GetOccurrenceEnd());
