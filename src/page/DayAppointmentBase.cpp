@@ -452,15 +452,10 @@ void CDayAppointmentBase::MakeSegments()
     CPlannerDC* dcp = page.GetDC();
     int F = 0, h99 = 0, M = 0;
     if (m_iBlockSize != BLOCK_DAY_WIDTH && dcp) {
-        CDCFont font;
-        page.SelectStyleFont(*dcp, EventTextType(), font, true, 1.0);
-        {
-            CScopedFont sf(*dcp, font);
-            F = static_cast<int>(dcp->GetTextExtent("X").cy * 0.9);
-        }
+        F = page.BarThickness(*dcp, EventTextType());
         if (m_iBlockSize == BLOCK_DOUBLE)
             F *= 2;
-        h99 = page.MeasureText(*dcp, TEXT_TYPE_DATE, " 99", 1.0, 1.0).cy;
+        h99 = page.BarDateHeight(*dcp);
         M = static_cast<int>(std::abs(h99) * 0.4);
     }
     const bool planner = page.IsPlannerView(), columns = page.IsMonthsAsColumns();
@@ -526,15 +521,17 @@ void CDayAppointmentBase::MakeSegments()
     if (cells.IsEmpty() || !m_Start.IsValid() || !m_End.IsValid())
         return;
     const long firstCell = cells.GetAt(0)->GetDate().DayNumber();
-    const long from = std::max(m_Start.DayNumber(), firstCell);
-    const long to = std::min(m_End.DayNumber(), firstCell + cells.GetSize() - 1);
+    long from = std::max(m_Start.DayNumber(), firstCell);
+    long to = std::min(m_End.DayNumber(), firstCell + cells.GetSize() - 1);
+    // A day's midnight is at or after the start, and before the end, on a run
+    // of days: only the ends of the range need the test.
+    while (from <= to && CPlannerTime::FromDayNumber(from) < m_Start)
+        ++from;
+    while (to >= from && !(CPlannerTime::FromDayNumber(to) < m_End))
+        --to;
     // Cells are one per date from the first, so a date's cell is found by its distance.
-    for (long d = from; d <= to; ++d) {
-        const CPlannerTime day = CPlannerTime::FromDayNumber(d);
-        if (day < m_Start || !(day < m_End))
-            continue;
+    for (long d = from; d <= to; ++d)
         cells.GetAt(static_cast<int>(d - firstCell))->m_pCoveringBlock = this;
-    }
 }
 
 void CDayAppointmentBase::Draw(CPlannerDC& dc, int pass)

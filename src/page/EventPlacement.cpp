@@ -197,6 +197,7 @@ void CPlannerPage::CalcList()
             page.m_TimeTexts.clear();
             page.m_EventFacts.clear();
             page.m_PlacedEvents.clear();
+            page.m_iBarDateHeight = -1;
             page.m_pLabelEvent = nullptr;
             page.m_bPlacing = false;
         }
@@ -205,6 +206,7 @@ void CPlannerPage::CalcList()
     m_TimeTexts.clear();
     m_EventFacts.clear();
     m_PlacedEvents.clear();
+    m_iBarDateHeight = -1;
     m_PlacedEvents.reserve(static_cast<size_t>(m_pData->EventCount()));
     m_pLabelEvent = nullptr;
     m_bPlacing = true;
@@ -303,6 +305,30 @@ int CPlannerPage::LabelIconHeight(CPlannerDC& dc, int textType)
     if (known)
         known->wy = wy;
     return wy;
+}
+
+int CPlannerPage::BarThickness(CPlannerDC& dc, int textType)
+{
+    CLabelMetrics* known = m_bPlacing ? &m_LabelMetrics[textType] : nullptr;
+    if (known && known->barF >= 0)
+        return known->barF;
+    CDCFont font;
+    SelectStyleFont(dc, textType, font, true, 1.0);
+    CScopedFont sf(dc, font);
+    const int F = static_cast<int>(dc.GetTextExtent("X").cy * 0.9);
+    if (known && F >= 0)
+        known->barF = F;
+    return F;
+}
+
+int CPlannerPage::BarDateHeight(CPlannerDC& dc)
+{
+    if (m_bPlacing && m_iBarDateHeight != -1)
+        return m_iBarDateHeight;
+    const int h = MeasureText(dc, TEXT_TYPE_DATE, " 99", 1.0, 1.0).cy;
+    if (m_bPlacing)
+        m_iBarDateHeight = h;
+    return h;
 }
 
 void CDayAppointment::LayoutDay()

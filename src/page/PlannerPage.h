@@ -103,6 +103,11 @@ public:
     // In the same font: the height of "Wy", which sizes a label's icon;
     // taken once per text type while the events are placed.
     int LabelIconHeight(CPlannerDC& dc, int textType);
+    // A Narrow bar's thickness in a text type (the turned font's "X", 0.9
+    // of its height) and the height of " 99" in the date style: taken once
+    // while the events are placed.
+    int BarThickness(CPlannerDC& dc, int textType);
+    int BarDateHeight(CPlannerDC& dc);
     // While the events are placed: the place to keep the time text of a key
     // (time of day and clock form); null otherwise.
     std::string* PlacingTimeText(int key) { return m_bPlacing ? &m_TimeTexts[key] : nullptr; }
@@ -318,7 +323,9 @@ private:
         bool known = false;
         int W = 0, sw = 0, sh = 0;
         int wy = -1;  // the height of "Wy", once measured
+        int barF = -1;  // BarThickness, once measured
     };
+    int m_iBarDateHeight = -1;  // BarDateHeight while placing, once measured
     // By text type, while the events are placed (m_bPlacing).
     std::unordered_map<int, CLabelMetrics> m_LabelMetrics;
     std::unordered_map<int, std::string> m_TimeTexts;
