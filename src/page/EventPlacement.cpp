@@ -221,6 +221,9 @@ void CPlannerPage::CalcList()
     CAppointmentIterator iter(m_FirstDay, rangeEnd);
     // One holder per date; a map finds it where a search of the list would.
     std::unordered_map<long, CDayAppointment*> holders;
+    // Cells are one per date from the first: their dates' holders by distance.
+    const long firstCell = m_DayCells.IsEmpty() ? 0 : m_DayCells.GetAt(0)->GetDate().DayNumber();
+    std::vector<CDayAppointment*> byCell(static_cast<size_t>(m_DayCells.GetSize()), nullptr);
     const int count = m_pData->EventCount();
     for (int i = 0; i < count; ++i) {
         CPlannerAppointment* e = m_pData->GetEvent(i);
@@ -245,13 +248,23 @@ void CPlannerPage::CalcList()
             if (!CellOf(start))
                 continue;
             const long day = start.DayNumber();
-            CDayAppointment*& holder = holders[day];
+            const long index = day - firstCell;
+            CDayAppointment*& holder = index >= 0 && index < static_cast<long>(byCell.size())
+                                           ? byCell[static_cast<size_t>(index)]
+                                           : holders[day];
             if (!holder) {
                 holder = new CDayAppointment(this, CPlannerTime::FromDayNumber(day), GetDayRect(start));
                 m_DayEvents.Add(holder);
             }
             if (!placed) {
-                m_PlacedEvents.push_back(CPlacedEvent {e, e->m_Priority, -2, false, std::string()});
+                CPlacedEvent f;
+                f.event = e;
+                f.priority = e->m_Priority;
+                f.start = e->GetStartTime();
+                f.end = e->GetOccurrenceEnd();
+                f.startTime = f.start.IsValid() ? f.start.TimeOfDay() : 0.0;
+                f.endTime = f.end.IsValid() ? f.end.TimeOfDay() : 0.0;
+                m_PlacedEvents.push_back(std::move(f));
                 placed = &m_PlacedEvents.back();
             }
             holder->m_Appointments.push_back(e);
@@ -367,6 +380,7 @@ void CDayAppointment::LayoutDay()
     const int dw = dayNo.cx, reserve = L.m_bWordWrap ? dayNo.cy / 2 : dayNo.cy;
     int along = 0, across = 0, thickness = 0;
     std::string hidden;
+    const long day = m_Date.IsValid() ? m_Date.DayNumber() : 0;
     struct LabelEvent
     {
         CPlannerPage& page;
@@ -376,8 +390,16 @@ void CDayAppointment::LayoutDay()
         CPlannerAppointment* e = m_Appointments[k];
         page.m_pLabelEvent = placed.empty() ? nullptr : placed[k];
         cell->m_Events.push_back(e);
-        const CPlannerTime start = CPlannerTime::Combine(m_Date, e->GetStartTime());
-        const CPlannerTime end = CPlannerTime::Combine(m_Date, e->GetOccurrenceEnd());
+        CPlannerTime start, end;
+        if (placed.empty()) {
+            start = CPlannerTime::Combine(m_Date, e->GetStartTime());
+            end = CPlannerTime::Combine(m_Date, e->GetOccurrenceEnd());
+        } else {
+            // Combine, from the times of day kept for the event.
+            const CPlacedEvent& f = *placed[k];
+            start = !m_Date.IsValid() ? m_Date : !f.start.IsValid() ? f.start : CPlannerTime::FromDayNumber(day, f.startTime);
+            end = !m_Date.IsValid() ? m_Date : !f.end.IsValid() ? f.end : CPlannerTime::FromDayNumber(day, f.endTime);
+        }
         auto* label = new CDayAppointmentBase(m_pPage, e, start, end, CDayAppointmentBase::MODE_LABEL);
         label->Recalc();
         label->SetupIcon(dc);

@@ -59,6 +59,9 @@ struct CPlacedEvent
     int textType = -2;  // unknown
     bool iconKnown = false;
     std::string icon;
+    // GetStartTime() and GetOccurrenceEnd(), and their times of day.
+    CPlannerTime start, end;
+    double startTime = 0.0, endTime = 0.0;
 };
 
 // The order CPlannerAppointment::SortEvents(events, true, 0) gives the
