@@ -464,14 +464,16 @@ void CDayAppointmentBase::MakeSegments()
     CPlannerTime seg = m_Start;
     bool isFirst = true, lastMade = false;
     CAppointmentBlockRect* lastSegment = nullptr;
+    // Broken down once: the end's month, and each segment's below.
+    const int endYear = m_End.IsValid() ? m_End.GetYear() : 0, endMonth = m_End.IsValid() ? m_End.GetMonth() : 0;
     for (int guard = 0; guard < 100000 && seg.IsValid() && m_End.IsValid(); ++guard) {
         CPlannerTime segEnd;
+        const int segYear = planner ? seg.GetYear() : 0, segMonth = planner ? seg.GetMonth() : 0;
         if (planner) {
-            if (seg.GetYear() == m_End.GetYear() && seg.GetMonth() == m_End.GetMonth())
+            if (segYear == endYear && segMonth == endMonth)
                 segEnd = m_End;
             else
-                segEnd = CPlannerTime(seg.GetYear(), seg.GetMonth(),
-                                      CPlannerTime::LastDayOfMonth(seg.GetYear(), seg.GetMonth()));
+                segEnd = CPlannerTime(segYear, segMonth, CPlannerTime::LastDayOfMonth(segYear, segMonth));
         } else if (page.GetWeekIndex(seg) == page.GetWeekIndex(m_End)) {
             segEnd = m_End;
         } else {
@@ -483,7 +485,8 @@ void CDayAppointmentBase::MakeSegments()
         segEnd = DayEnd(segEnd);
         CPlannerTime next;
         if (planner) {
-            const int m = seg.GetMonth() % 12 + 1, y = seg.GetYear() + (seg.GetMonth() == 12 ? 1 : 0);
+            // Midnight keeps the date, so the month is the one found above.
+            const int m = segMonth % 12 + 1, y = segYear + (segMonth == 12 ? 1 : 0);
             next = CPlannerTime(y, m, 1);
         } else {
             next = CPlannerTime::FromDayNumber(seg.DayNumber() + 1);
