@@ -164,8 +164,15 @@ int CDayAppointmentBase::EventTextType() const
 {
     // The style cannot change while the page lives: a change rebuilds it.
     if (m_iTextType == -2) {
-        const int t = GetStyleIndex(false);
-        m_iTextType = t >= 0 ? t : TEXT_TYPE_DAY_CONTENT;
+        CPlacedEvent* facts = m_pPage ? m_pPage->PlacingEventFacts(m_pAppointment) : nullptr;
+        if (facts && facts->textType != -2) {
+            m_iTextType = facts->textType;
+        } else {
+            const int t = GetStyleIndex(false);
+            m_iTextType = t >= 0 ? t : TEXT_TYPE_DAY_CONTENT;
+            if (facts)
+                facts->textType = m_iTextType;
+        }
     }
     return m_iTextType;
 }
@@ -219,8 +226,17 @@ void CDayAppointmentBase::SetupIcon(CPlannerDC& dc)
         return;
     std::string name;
     if (m_pAppointment->m_ImageStyleSource == 0) {
-        if (m_pPage->GetProperties())
-            name = m_pPage->CategoryIcon(m_pAppointment->m_CategoryList);
+        CPlacedEvent* facts = m_pPage->PlacingEventFacts(m_pAppointment);
+        if (facts && facts->iconKnown) {
+            name = facts->icon;
+        } else {
+            if (m_pPage->GetProperties())
+                name = m_pPage->CategoryIcon(m_pAppointment->m_CategoryList);
+            if (facts) {
+                facts->icon = name;
+                facts->iconKnown = true;
+            }
+        }
     } else {
         name = m_pAppointment->m_IconName;
     }
@@ -436,15 +452,10 @@ void CDayAppointmentBase::MakeSegments()
     CPlannerDC* dcp = page.GetDC();
     int F = 0, h99 = 0, M = 0;
     if (m_iBlockSize != BLOCK_DAY_WIDTH && dcp) {
-        CDCFont font;
-        page.SelectStyleFont(*dcp, EventTextType(), font, true, 1.0);
-        {
-            CScopedFont sf(*dcp, font);
-            F = static_cast<int>(dcp->GetTextExtent("X").cy * 0.9);
-        }
+        F = page.BarThickness(*dcp, EventTextType());
         if (m_iBlockSize == BLOCK_DOUBLE)
             F *= 2;
-        h99 = page.MeasureText(*dcp, TEXT_TYPE_DATE, " 99", 1.0, 1.0).cy;
+        h99 = page.BarDateHeight(*dcp);
         M = static_cast<int>(std::abs(h99) * 0.4);
     }
     const bool planner = page.IsPlannerView(), columns = page.IsMonthsAsColumns();
@@ -453,14 +464,16 @@ void CDayAppointmentBase::MakeSegments()
     CPlannerTime seg = m_Start;
     bool isFirst = true, lastMade = false;
     CAppointmentBlockRect* lastSegment = nullptr;
+    // Broken down once: the end's month, and each segment's below.
+    const int endYear = m_End.IsValid() ? m_End.GetYear() : 0, endMonth = m_End.IsValid() ? m_End.GetMonth() : 0;
     for (int guard = 0; guard < 100000 && seg.IsValid() && m_End.IsValid(); ++guard) {
         CPlannerTime segEnd;
+        const int segYear = planner ? seg.GetYear() : 0, segMonth = planner ? seg.GetMonth() : 0;
         if (planner) {
-            if (seg.GetYear() == m_End.GetYear() && seg.GetMonth() == m_End.GetMonth())
+            if (segYear == endYear && segMonth == endMonth)
                 segEnd = m_End;
             else
-                segEnd = CPlannerTime(seg.GetYear(), seg.GetMonth(),
-                                      CPlannerTime::LastDayOfMonth(seg.GetYear(), seg.GetMonth()));
+                segEnd = CPlannerTime(segYear, segMonth, CPlannerTime::LastDayOfMonth(segYear, segMonth));
         } else if (page.GetWeekIndex(seg) == page.GetWeekIndex(m_End)) {
             segEnd = m_End;
         } else {
@@ -472,7 +485,8 @@ void CDayAppointmentBase::MakeSegments()
         segEnd = DayEnd(segEnd);
         CPlannerTime next;
         if (planner) {
-            const int m = seg.GetMonth() % 12 + 1, y = seg.GetYear() + (seg.GetMonth() == 12 ? 1 : 0);
+            // Midnight keeps the date, so the month is the one found above.
+            const int m = segMonth % 12 + 1, y = segYear + (segMonth == 12 ? 1 : 0);
             next = CPlannerTime(y, m, 1);
         } else {
             next = CPlannerTime::FromDayNumber(seg.DayNumber() + 1);
@@ -510,15 +524,17 @@ void CDayAppointmentBase::MakeSegments()
     if (cells.IsEmpty() || !m_Start.IsValid() || !m_End.IsValid())
         return;
     const long firstCell = cells.GetAt(0)->GetDate().DayNumber();
-    const long from = std::max(m_Start.DayNumber(), firstCell);
-    const long to = std::min(m_End.DayNumber(), firstCell + cells.GetSize() - 1);
+    long from = std::max(m_Start.DayNumber(), firstCell);
+    long to = std::min(m_End.DayNumber(), firstCell + cells.GetSize() - 1);
+    // A day's midnight is at or after the start, and before the end, on a run
+    // of days: only the ends of the range need the test.
+    while (from <= to && CPlannerTime::FromDayNumber(from) < m_Start)
+        ++from;
+    while (to >= from && !(CPlannerTime::FromDayNumber(to) < m_End))
+        --to;
     // Cells are one per date from the first, so a date's cell is found by its distance.
-    for (long d = from; d <= to; ++d) {
-        const CPlannerTime day = CPlannerTime::FromDayNumber(d);
-        if (day < m_Start || !(day < m_End))
-            continue;
+    for (long d = from; d <= to; ++d)
         cells.GetAt(static_cast<int>(d - firstCell))->m_pCoveringBlock = this;
-    }
 }
 
 void CDayAppointmentBase::Draw(CPlannerDC& dc, int pass)

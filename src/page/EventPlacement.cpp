@@ -42,6 +42,29 @@ bool IsStacked(const CDayAppointmentBase* b) { return b->GetBlockSize() != CDayA
 
 } // namespace
 
+// CPlannerAppointment::SortEvents(events, true, 0), with each event's
+// priority read where it is kept: the same Shell sort, so events of equal
+// priority end in the same order.
+void SortByPriority(std::vector<CPlacedEvent*>& events)
+{
+    const int n = static_cast<int>(events.size());
+    for (int gap = (n + 1) / 2; gap > 0; gap /= 2)
+        for (int j = gap; j < n; ++j)
+            for (int i = j - gap; i >= 0; i -= gap) {
+                CPlacedEvent*& a = events[static_cast<size_t>(i)];
+                CPlacedEvent*& b = events[static_cast<size_t>(i + gap)];
+                // Out of order as SortEvents has it: a of higher priority
+                // than b.
+                if (!(a->priority > b->priority))
+                    break;
+                std::swap(a, b);
+            }
+}
+
+namespace {
+
+} // namespace
+
 // --- theme helpers
 
 const CThemeFont& CPlannerPage::ShadeStyle(int textType) const
@@ -172,11 +195,20 @@ void CPlannerPage::CalcList()
             page.m_SlotStarts.clear();
             page.m_LabelMetrics.clear();
             page.m_TimeTexts.clear();
+            page.m_EventFacts.clear();
+            page.m_PlacedEvents.clear();
+            page.m_iBarDateHeight = -1;
+            page.m_pLabelEvent = nullptr;
             page.m_bPlacing = false;
         }
     } placing {*this};
     m_LabelMetrics.clear();
     m_TimeTexts.clear();
+    m_EventFacts.clear();
+    m_PlacedEvents.clear();
+    m_iBarDateHeight = -1;
+    m_PlacedEvents.reserve(static_cast<size_t>(m_pData->EventCount()));
+    m_pLabelEvent = nullptr;
     m_bPlacing = true;
     {
         const int slots = SlotsPerBand();
@@ -189,12 +221,16 @@ void CPlannerPage::CalcList()
     CAppointmentIterator iter(m_FirstDay, rangeEnd);
     // One holder per date; a map finds it where a search of the list would.
     std::unordered_map<long, CDayAppointment*> holders;
+    // Cells are one per date from the first: their dates' holders by distance.
+    const long firstCell = m_DayCells.IsEmpty() ? 0 : m_DayCells.GetAt(0)->GetDate().DayNumber();
+    std::vector<CDayAppointment*> byCell(static_cast<size_t>(m_DayCells.GetSize()), nullptr);
     const int count = m_pData->EventCount();
     for (int i = 0; i < count; ++i) {
         CPlannerAppointment* e = m_pData->GetEvent(i);
         if (!e || e->IsDeleted() || !IsEventVisible(*e))
             continue;
         const bool block = e->IsBlock();
+        CPlacedEvent* placed = nullptr;
         iter.SetRange(m_FirstDay, rangeEnd);
         CPlannerTime start, end;
         for (bool more = e->FirstOccurrence(iter, start, end); more; more = e->NextOccurrence(iter, start, end)) {
@@ -212,12 +248,27 @@ void CPlannerPage::CalcList()
             if (!CellOf(start))
                 continue;
             const long day = start.DayNumber();
-            CDayAppointment*& holder = holders[day];
+            const long index = day - firstCell;
+            CDayAppointment*& holder = index >= 0 && index < static_cast<long>(byCell.size())
+                                           ? byCell[static_cast<size_t>(index)]
+                                           : holders[day];
             if (!holder) {
                 holder = new CDayAppointment(this, CPlannerTime::FromDayNumber(day), GetDayRect(start));
                 m_DayEvents.Add(holder);
             }
+            if (!placed) {
+                CPlacedEvent f;
+                f.event = e;
+                f.priority = e->m_Priority;
+                f.start = e->GetStartTime();
+                f.end = e->GetOccurrenceEnd();
+                f.startTime = f.start.IsValid() ? f.start.TimeOfDay() : 0.0;
+                f.endTime = f.end.IsValid() ? f.end.TimeOfDay() : 0.0;
+                m_PlacedEvents.push_back(std::move(f));
+                placed = &m_PlacedEvents.back();
+            }
             holder->m_Appointments.push_back(e);
+            holder->m_Placed.push_back(placed);
         }
     }
     {
@@ -269,6 +320,30 @@ int CPlannerPage::LabelIconHeight(CPlannerDC& dc, int textType)
     return wy;
 }
 
+int CPlannerPage::BarThickness(CPlannerDC& dc, int textType)
+{
+    CLabelMetrics* known = m_bPlacing ? &m_LabelMetrics[textType] : nullptr;
+    if (known && known->barF >= 0)
+        return known->barF;
+    CDCFont font;
+    SelectStyleFont(dc, textType, font, true, 1.0);
+    CScopedFont sf(dc, font);
+    const int F = static_cast<int>(dc.GetTextExtent("X").cy * 0.9);
+    if (known && F >= 0)
+        known->barF = F;
+    return F;
+}
+
+int CPlannerPage::BarDateHeight(CPlannerDC& dc)
+{
+    if (m_bPlacing && m_iBarDateHeight != -1)
+        return m_iBarDateHeight;
+    const int h = MeasureText(dc, TEXT_TYPE_DATE, " 99", 1.0, 1.0).cy;
+    if (m_bPlacing)
+        m_iBarDateHeight = h;
+    return h;
+}
+
 void CDayAppointment::LayoutDay()
 {
     // Whatever happens below, no marker unless events were left out.
@@ -276,13 +351,23 @@ void CDayAppointment::LayoutDay()
     m_bHiddenEvents = false;
     m_sHidden.clear();
     m_iObjectType = PLANNER_OBJECT_DAY;
+    // The facts CalcList kept are good for this placing only.
+    std::vector<CPlacedEvent*> placed = std::move(m_Placed);
+    m_Placed.clear();
     if (!m_pPage || !m_pPage->GetDC())
         return;
     CPlannerPage& page = *m_pPage;
     CPlannerDC& dc = *page.GetDC();
     if (page.IsDayHidden(m_Date.GetDayOfWeek() - 1))
         return;
-    CPlannerAppointment::SortEvents(m_Appointments, true, 0);
+    if (!page.IsPlacing() || placed.size() != m_Appointments.size()) {
+        CPlannerAppointment::SortEvents(m_Appointments, true, 0);
+        placed.clear();
+    } else {
+        SortByPriority(placed);
+        for (size_t k = 0; k < placed.size(); ++k)
+            m_Appointments[k] = placed[k]->event;
+    }
     CDayObject* cell = page.CellOf(m_Date);
     if (!cell)
         return;
@@ -295,10 +380,26 @@ void CDayAppointment::LayoutDay()
     const int dw = dayNo.cx, reserve = L.m_bWordWrap ? dayNo.cy / 2 : dayNo.cy;
     int along = 0, across = 0, thickness = 0;
     std::string hidden;
-    for (CPlannerAppointment* e : m_Appointments) {
+    const long day = m_Date.IsValid() ? m_Date.DayNumber() : 0;
+    struct LabelEvent
+    {
+        CPlannerPage& page;
+        ~LabelEvent() { page.m_pLabelEvent = nullptr; }
+    } labelEvent {page};
+    for (size_t k = 0; k < m_Appointments.size(); ++k) {
+        CPlannerAppointment* e = m_Appointments[k];
+        page.m_pLabelEvent = placed.empty() ? nullptr : placed[k];
         cell->m_Events.push_back(e);
-        const CPlannerTime start = CPlannerTime::Combine(m_Date, e->GetStartTime());
-        const CPlannerTime end = CPlannerTime::Combine(m_Date, e->GetOccurrenceEnd());
+        CPlannerTime start, end;
+        if (placed.empty()) {
+            start = CPlannerTime::Combine(m_Date, e->GetStartTime());
+            end = CPlannerTime::Combine(m_Date, e->GetOccurrenceEnd());
+        } else {
+            // Combine, from the times of day kept for the event.
+            const CPlacedEvent& f = *placed[k];
+            start = !m_Date.IsValid() ? m_Date : !f.start.IsValid() ? f.start : CPlannerTime::FromDayNumber(day, f.startTime);
+            end = !m_Date.IsValid() ? m_Date : !f.end.IsValid() ? f.end : CPlannerTime::FromDayNumber(day, f.endTime);
+        }
         auto* label = new CDayAppointmentBase(m_pPage, e, start, end, CDayAppointmentBase::MODE_LABEL);
         label->Recalc();
         label->SetupIcon(dc);

@@ -43,6 +43,8 @@ public:
     CDayAppointmentBase* m_pCoveringBlock = nullptr;
 };
 
+struct CPlacedEvent;
+
 // The single-day events of one date, in the order CalcList met them. Its
 // rectangle is the hidden-events marker, or empty when everything fitted.
 class CDayAppointment : public CDayObject
@@ -68,6 +70,9 @@ public:
     const CPageRect& GetSlot() const { return m_rcSlot; }
 
     std::vector<CPlannerAppointment*> m_Appointments;
+    // While CalcList places the events: the facts of each of m_Appointments
+    // (same order), taken by the next LayoutDay.
+    std::vector<CPlacedEvent*> m_Placed;
 
 private:
     CPageRect m_rcSlot;

@@ -49,6 +49,25 @@ struct CPageMetrics
     int keyCount = 0;
 };
 
+// What a label asks of its event (its priority, its text type, its icon
+// name): the same for every occurrence, so while the events are placed it
+// is taken once per event.
+struct CPlacedEvent
+{
+    CPlannerAppointment* event = nullptr;
+    int priority = 0;
+    int textType = -2;  // unknown
+    bool iconKnown = false;
+    std::string icon;
+    // GetStartTime() and GetOccurrenceEnd(), and their times of day.
+    CPlannerTime start, end;
+    double startTime = 0.0, endTime = 0.0;
+};
+
+// The order CPlannerAppointment::SortEvents(events, true, 0) gives the
+// events, by the priorities kept with them.
+void SortByPriority(std::vector<CPlacedEvent*>& events);
+
 class CPlannerPage
 {
 public:
@@ -87,9 +106,30 @@ public:
     // In the same font: the height of "Wy", which sizes a label's icon;
     // taken once per text type while the events are placed.
     int LabelIconHeight(CPlannerDC& dc, int textType);
+    // A Narrow bar's thickness in a text type (the turned font's "X", 0.9
+    // of its height) and the height of " 99" in the date style: taken once
+    // while the events are placed.
+    int BarThickness(CPlannerDC& dc, int textType);
+    int BarDateHeight(CPlannerDC& dc);
     // While the events are placed: the place to keep the time text of a key
     // (time of day and clock form); null otherwise.
     std::string* PlacingTimeText(int key) { return m_bPlacing ? &m_TimeTexts[key] : nullptr; }
+    bool IsPlacing() const { return m_bPlacing; }
+    // What a label asks of its event's categories (its text type, its icon
+    // name): the same for every occurrence, so while the events are placed
+    // it is looked up once per event; null otherwise.
+    CPlacedEvent* PlacingEventFacts(const CPlannerAppointment* e)
+    {
+        if (!m_bPlacing || !e)
+            return nullptr;
+        if (m_pLabelEvent && m_pLabelEvent->event == e)
+            return m_pLabelEvent;
+        CPlacedEvent& f = m_EventFacts[e];
+        f.event = const_cast<CPlannerAppointment*>(e);
+        return &f;
+    }
+    // The event of the label LayoutDay is making.
+    CPlacedEvent* m_pLabelEvent = nullptr;
 
     // --- set-up and building
     void SetContext(CPlannerProperties* properties, CPlannerData* eventsData, const int* viewIndexRef);
@@ -289,10 +329,16 @@ private:
         bool known = false;
         int W = 0, sw = 0, sh = 0;
         int wy = -1;  // the height of "Wy", once measured
+        int barF = -1;  // BarThickness, once measured
     };
+    int m_iBarDateHeight = -1;  // BarDateHeight while placing, once measured
     // By text type, while the events are placed (m_bPlacing).
     std::unordered_map<int, CLabelMetrics> m_LabelMetrics;
     std::unordered_map<int, std::string> m_TimeTexts;
+    std::unordered_map<const CPlannerAppointment*, CPlacedEvent> m_EventFacts;
+    // One per event with labels, in CalcList's order; reserved for every
+    // event, so the holders' pointers stay put.
+    std::vector<CPlacedEvent> m_PlacedEvents;
     bool m_bPlacing = false;
     mutable std::unordered_map<std::string, CCategoryFacts> m_CategoryFacts;
     IPageImageLoader* m_pImageLoader = nullptr;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <random>
 #include <set>
 
 namespace {
@@ -536,4 +538,32 @@ TEST(EventObjects, MovesChangeTheEvent)
     block->MoveStart(CPlannerTime(2024, 3, 30));
     EXPECT_EQ(trip->m_dateStart, CPlannerTime(2024, 3, 30));
     EXPECT_EQ(block->SegmentCount(), 2);  // now across the end of March
+}
+
+// A cell's events are sorted by the priorities kept for the placing; the
+// order, equal priorities included, is the one SortEvents gives.
+TEST(LabelFlow, KeptPrioritiesSortAsSortEvents)
+{
+    std::mt19937 rng(19);
+    for (int round = 0; round < 200; ++round) {
+        const int n = static_cast<int>(rng() % 60);
+        std::vector<std::unique_ptr<CPlannerAppointment>> owned;
+        std::vector<CPlannerAppointment*> events;
+        std::vector<CPlacedEvent> kept(static_cast<size_t>(n));
+        std::vector<CPlacedEvent*> placed;
+        for (int k = 0; k < n; ++k) {
+            owned.push_back(std::make_unique<CPlannerAppointment>());
+            owned.back()->m_Priority = static_cast<int>(rng() % 5);
+            events.push_back(owned.back().get());
+            kept[static_cast<size_t>(k)].event = owned.back().get();
+            kept[static_cast<size_t>(k)].priority = owned.back()->m_Priority;
+            placed.push_back(&kept[static_cast<size_t>(k)]);
+        }
+        CPlannerAppointment::SortEvents(events, true, 0);
+        SortByPriority(placed);
+        std::vector<CPlannerAppointment*> sorted;
+        for (CPlacedEvent* p : placed)
+            sorted.push_back(p->event);
+        ASSERT_EQ(sorted, events) << "round " << round;
+    }
 }
