@@ -1081,32 +1081,35 @@ std::unique_ptr<QMenu> CTavoraView::MakeContextMenu()
         remove->setEnabled(has);
         remove->setVisible(false);
         menu->addSeparator();
-        QMenu* size = menu->addMenu(QStringLiteral("Block Size"));
-        named(size, "blockSizeMenu", QStringLiteral("Block Size"));
-        const struct { const char* text; int id; int value; const char* name; } sizes[] = {
-            {"Narrow", viewcmd::BlockNarrow, 0, "narrowAction"},
-            {"Full Width", viewcmd::BlockFullWidth, 1, "fullWidthAction"},
-            {"Double", viewcmd::BlockDouble, 2, "doubleAction"},
+        // A submenu of exclusive choices, the event's current value checked.
+        struct Choice
+        {
+            const char* text;
+            int id;
+            int value;
+            const char* name;
         };
-        for (const auto& s : sizes) {
-            QAction* a = add(size, QString::fromLatin1(s.text), s.id, s.name);
-            a->setEnabled(has);
-            a->setCheckable(true);
-            a->setChecked(has && event->m_BlockSize == s.value);
-        }
-        QMenu* show = menu->addMenu(QStringLiteral("Show As"));
-        named(show, "showAsMenu", QStringLiteral("Show As"));
-        const struct { const char* text; int id; int value; const char* name; } shows[] = {
-            {"Text and Image", viewcmd::ShowTextAndImage, 0, "textAndImageAction"},
-            {"Image Only", viewcmd::ShowImageOnly, 1, "imageOnlyAction"},
-            {"Text Only", viewcmd::ShowTextOnly, 2, "textOnlyAction"},
+        const auto choices = [&](const char* title, const char* menuName, std::initializer_list<Choice> list,
+                                 int current) {
+            QMenu* sub = menu->addMenu(QString::fromLatin1(title));
+            named(sub, menuName, QString::fromLatin1(title));
+            for (const Choice& c : list) {
+                QAction* a = add(sub, QString::fromLatin1(c.text), c.id, c.name);
+                a->setEnabled(has);
+                a->setCheckable(true);
+                a->setChecked(has && current == c.value);
+            }
         };
-        for (const auto& s : shows) {
-            QAction* a = add(show, QString::fromLatin1(s.text), s.id, s.name);
-            a->setEnabled(has);
-            a->setCheckable(true);
-            a->setChecked(has && event->m_DisplayAs == s.value);
-        }
+        choices("Block Size", "blockSizeMenu",
+                {{"Narrow", viewcmd::BlockNarrow, 0, "narrowAction"},
+                 {"Full Width", viewcmd::BlockFullWidth, 1, "fullWidthAction"},
+                 {"Double", viewcmd::BlockDouble, 2, "doubleAction"}},
+                has ? event->m_BlockSize : -1);
+        choices("Show As", "showAsMenu",
+                {{"Text and Image", viewcmd::ShowTextAndImage, 0, "textAndImageAction"},
+                 {"Image Only", viewcmd::ShowImageOnly, 1, "imageOnlyAction"},
+                 {"Text Only", viewcmd::ShowTextOnly, 2, "textOnlyAction"}},
+                has ? event->m_DisplayAs : -1);
         QMenu* categories = menu->addMenu(QStringLiteral("Categories"));
         named(categories, "categoriesMenu", QStringLiteral("Categories"));
         std::vector<std::string> names;
