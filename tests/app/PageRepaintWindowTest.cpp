@@ -9,6 +9,7 @@
 #include "common/HeadlessWidgets.h"
 #include "common/TestFiles.h"
 #include "foundation/XSysVar.h"
+#include "page/qt/BandWorkers.h"
 #include "planner/PlannerData.h"
 
 #include <QImage>
@@ -135,6 +136,73 @@ TEST(PageRepaintWindow, RepaintAfterOneEventChangeGivesTheWholeDrawingsPixels)
     view->ZoomTo(80);
     view->grab();
     EXPECT_FALSE(view->Repaint().LastWasPartial());
+}
+
+// A view whose cache has a fixed number of device pixels per window pixel,
+// as on a high-density screen.
+class CDenseView : public CTavoraView
+{
+public:
+    CDenseView(CTavoraDoc& doc, double ratio) : CTavoraView(doc), m_ratio(ratio) {}
+
+protected:
+    double CacheRatio() const override { return m_ratio; }
+
+private:
+    double m_ratio;
+};
+
+std::unique_ptr<CTavoraView> OpenDenseView(CTavoraDoc& doc, double ratio)
+{
+    auto view = std::make_unique<CDenseView>(doc, ratio);
+    view->SetToday(CPlannerTime(2024, 6, 12));
+    view->resize(kWidth, kHeight);
+    view->SelectView(0);
+    view->ZoomTo(frame::ZOOM_PAGE_WIDTH);
+    view->grab();
+    return view;
+}
+
+// Painted in bands by several threads at once, whole and after a change
+// (only part of it then), the page has the pixels one painter gives, also
+// at two device pixels to a window pixel.
+TEST(PageRepaintWindow, BandsPaintedAtOnceGiveOnePaintersPixels)
+{
+    testfiles::TempDir tmp {"tv_bands"};
+    ASSERT_TRUE(tmp.Ok());
+    CXSysVar vars;
+    vars.Set("DataDir", tmp.Str());
+    CTavoraDoc doc(&vars);
+    benchplanner::FillBusyPlanner(doc.GetPlanner(), doc.GetData(), 700);
+    struct Reset
+    {
+        ~Reset() { bandworkers::SetBands(0); }
+    } reset;
+    std::mt19937 rng(5);
+    for (const double ratio : {1.0, 2.0})
+        for (const int bands : {3, 4, 2}) {
+            SCOPED_TRACE(std::to_string(bands) + " bands at ratio " + std::to_string(ratio));
+            bandworkers::SetBands(bands);
+            auto banded = OpenDenseView(doc, ratio);
+            const std::string what = Change(doc.GetData(), rng);
+            SCOPED_TRACE(what);
+            doc.UpdateAllViews(doc::HINT_REDRAW);
+            banded->grab();
+            bandworkers::SetBands(1);
+            auto single = OpenDenseView(doc, ratio);
+            const QImage& got = banded->Cache().Surface();
+            const QImage& want = single->Cache().Surface();
+            EXPECT_EQ(got.devicePixelRatio(), ratio);
+            EXPECT_EQ(got.size(), want.size());
+            const int differ = DifferentPixels(got, want);
+            EXPECT_EQ(differ, 0);
+            const char* keep = std::getenv("TAVORA_SCREENSHOT_DIR");
+            if (differ != 0 && keep != nullptr && *keep != '\0') {
+                const std::string base = std::string(keep) + "/bands" + std::to_string(bands);
+                got.save(QString::fromStdString(base + "-banded.png"));
+                want.save(QString::fromStdString(base + "-single.png"));
+            }
+        }
 }
 
 } // namespace

@@ -1,84 +1,95 @@
 #include "page/qt/PageRepaint.h"
 
 #include "page/PlannerPage.h"
+#include "page/qt/BandWorkers.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
-namespace {
-
-// A context that sums up each unit the page draws and hands the primitives
-// of the units it is told to draw on to the real context, with the state
-// they were drawn in.
-class CUnitDC : public CPlannerDC
+// Everything a page drew, in order: each primitive with the state it was
+// drawn in and the unit it belongs to, so that any part of the picture can
+// be painted again, and several parts at once, without asking the page.
+struct CPageRepaint::CDrawList
 {
-public:
-    enum Mode { kRecord, kRecordAndDraw, kDrawMarked };
-
-    // The state a unit starts in, so that a unit can be drawn alone.
-    struct Start
+    enum Code : uint8_t { kText, kFill, kRectangle, kRoundRect, kEllipse, kPie, kArc, kPolygon, kPolyline, kLine, kImage };
+    struct State
     {
-        CDCFont font;
+        int font = 0;  // in fonts
         CDCPen pen;
         CDCBrush brush;
         uint32_t text = 0, bk = 0;
-        bool transparent = false;
         int align = 0;
-        CPagePoint current;
-        bool aa = false;
+        bool transparent = false;
+        bool operator==(const State&) const = default;
     };
-
-    CUnitDC(CQtPlannerDC& target, Mode mode, std::vector<CPageRepaint::Unit>* out, const std::vector<char>* marks)
-        : m_target(target), m_mode(mode), m_out(out), m_marks(marks)
+    struct Op
     {
-        // The painter's antialiasing is part of what a fill or a text paints
-        // (their edges), and only the shapes set it; it is followed here and
-        // given to the painter before every fill and text.
-        m_target.Painter().setRenderHint(QPainter::Antialiasing, false);
+        Code code;
+        // The painter's antialiasing a fill or text paints with (their
+        // edges): what the shapes before it left it at.
+        bool aa;
+        int unit;
+        int state;
+        int v[8];
+        size_t at;       // text: offset in texts; points: in points; picture: in images
+        uint32_t count;  // text: length; points: how many
+    };
+    std::vector<CDCFont> fonts;
+    std::vector<State> states;
+    std::vector<Op> ops;
+    std::string texts;
+    std::vector<CPagePoint> points;
+    std::vector<const IPageImage*> images;
+
+    void Clear()
+    {
+        fonts.clear();
+        states.clear();
+        ops.clear();
+        texts.clear();
+        points.clear();
+        images.clear();
+    }
+};
+
+namespace {
+
+using CDrawList = CPageRepaint::CDrawList;
+
+// A context that sums up each unit the page draws (a hash of each
+// primitive with its state, and the device rectangle its pixels can reach)
+// and writes the primitives down; it paints nothing. Texts are measured by
+// the real context.
+class CUnitDC : public CPlannerDC
+{
+public:
+    CUnitDC(CQtPlannerDC& target, std::vector<CPageRepaint::Unit>& out, CDrawList& list)
+        : m_target(target), m_out(out), m_list(list)
+    {
     }
 
-    // Notes the state the unit starts in (when asked to keep it).
-    void Begin(int unit, std::vector<Start>* starts = nullptr)
+    void Begin(int unit)
     {
         End();
-        if (starts)
-            starts->push_back(Start {GetFont(), GetPen(), GetBrush(), GetTextColor(), GetBkColor(), IsTransparent(),
-                                     GetTextAlign(), m_current, m_aa});
         m_unit = unit;
         m_hash = kSeed;
         m_box = QRectF();
         m_always = false;
-        m_drawing = m_mode == kRecordAndDraw ||
-                    (m_mode == kDrawMarked && static_cast<size_t>(unit) < m_marks->size() && (*m_marks)[unit]);
     }
     void End()
     {
         if (m_unit < 0)
             return;
-        if (m_drawing && m_mode == kDrawMarked)
-            m_target.Flush();
-        if (m_out)
-            m_out->push_back(CPageRepaint::Unit {m_hash, m_box.isNull() ? QRect() : m_box.toAlignedRect(), m_always});
+        m_out.push_back(CPageRepaint::Unit {m_hash, m_box.isNull() ? QRect() : m_box.toAlignedRect(), m_always});
         m_unit = -1;
-        m_drawing = false;
-    }
-
-    // Puts back the state a unit started in, to draw it without the units before it.
-    void Restore(const Start& s)
-    {
-        SelectFont(s.font);
-        SelectPen(s.pen);
-        SelectBrush(s.brush);
-        SetTextColor(s.text);
-        SetBkColor(s.bk);
-        SetTransparent(s.transparent);
-        SetTextAlign(s.align);
-        m_current = s.current;
-        m_aa = s.aa;
     }
 
     CPageSize GetTextExtent(const std::string& text) override
@@ -112,16 +123,17 @@ public:
         if (GetFont().escapement % 3600 != 0)
             turn.rotate(GetFont().escapement / 10.0);
         Reach(turn.mapRect(local));
-        if (Sync(true))
-            m_target.TextOut(x, y, text);
+        CDrawList::Op& op = Write(CDrawList::kText, {x, y});
+        op.at = m_list.texts.size();
+        op.count = static_cast<uint32_t>(text.size());
+        m_list.texts += text;
     }
     void FillSolidRect(const CPageRect& rect, uint32_t colour) override
     {
         Op(2);
         MixRect(rect), Mix(colour), Mix(m_aa);
         Reach(m_target.MapRect(rect).adjusted(-1, -1, 1, 1));
-        if (Sync(true))
-            m_target.FillSolidRect(rect, colour);
+        Write(CDrawList::kFill, {rect.left, rect.top, rect.right, rect.bottom, static_cast<int>(colour)});
     }
     void OutlineRect(const CPageRect& rect) override
     {
@@ -134,47 +146,40 @@ public:
     void Rectangle(const CPageRect& rect) override
     {
         Shape(3, rect, false);
-        if (Sync(false))
-            m_target.Rectangle(rect);
+        Write(CDrawList::kRectangle, {rect.left, rect.top, rect.right, rect.bottom});
     }
     void RoundRect(const CPageRect& rect, int ellipseWidth, int ellipseHeight) override
     {
         Shape(4, rect, true);
         Mix(ellipseWidth), Mix(ellipseHeight);
-        if (Sync(false))
-            m_target.RoundRect(rect, ellipseWidth, ellipseHeight);
+        Write(CDrawList::kRoundRect, {rect.left, rect.top, rect.right, rect.bottom, ellipseWidth, ellipseHeight});
     }
     void Ellipse(const CPageRect& rect) override
     {
         Shape(5, rect, true);
-        if (Sync(false))
-            m_target.Ellipse(rect);
+        Write(CDrawList::kEllipse, {rect.left, rect.top, rect.right, rect.bottom});
     }
     void Pie(const CPageRect& box, CPagePoint start, CPagePoint end) override
     {
         Shape(6, box, true);
         Mix(start.x), Mix(start.y), Mix(end.x), Mix(end.y);
-        if (Sync(false))
-            m_target.Pie(box, start, end);
+        Write(CDrawList::kPie, {box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y});
     }
     void Arc(const CPageRect& box, CPagePoint start, CPagePoint end) override
     {
         Shape(7, box, true);
         Mix(start.x), Mix(start.y), Mix(end.x), Mix(end.y);
-        if (Sync(false))
-            m_target.Arc(box, start, end);
+        Write(CDrawList::kArc, {box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y});
     }
     void Polygon(const std::vector<CPagePoint>& points) override
     {
         Points(8, points, true);
-        if (Sync(false))
-            m_target.Polygon(points);
+        WritePoints(CDrawList::kPolygon, points);
     }
     void Polyline(const std::vector<CPagePoint>& points) override
     {
         Points(9, points, false);
-        if (Sync(false))
-            m_target.Polyline(points);
+        WritePoints(CDrawList::kPolyline, points);
     }
     void MoveTo(int x, int y) override { m_current = CPagePoint {x, y}; }
     void LineTo(int x, int y) override
@@ -184,10 +189,7 @@ public:
         const QPointF a = m_target.Map(m_current.x, m_current.y), b = m_target.Map(x, y);
         Reach(QRectF(a, b).normalized().adjusted(-PenReach(), -PenReach(), PenReach(), PenReach()));
         m_aa = false;
-        if (Sync(false)) {
-            m_target.MoveTo(m_current.x, m_current.y);
-            m_target.LineTo(x, y);
-        }
+        Write(CDrawList::kLine, {m_current.x, m_current.y, x, y});
         m_current = CPagePoint {x, y};
     }
     void DrawImage(const CPageRect& rect, const IPageImage& image, bool transparent) override
@@ -195,8 +197,9 @@ public:
         Op(11);
         m_always = true;
         Reach(m_target.MapRect(rect).adjusted(-2, -2, 2, 2));
-        if (Sync(false))
-            m_target.DrawImage(rect, image, transparent);
+        CDrawList::Op& op = Write(CDrawList::kImage, {rect.left, rect.top, rect.right, rect.bottom, transparent ? 1 : 0});
+        op.at = m_list.images.size();
+        m_list.images.push_back(&image);
     }
     bool IsPrinting() const override { return m_target.IsPrinting(); }
 
@@ -247,77 +250,269 @@ private:
         Mix(points.size()), MixPen();
         if (code == 8)
             MixBrush();
-        QRectF box;
-        for (const CPagePoint& p : points) {
+        // Corners kept by hand: QRectF drops a rectangle without area from a union.
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        for (size_t k = 0; k < points.size(); ++k) {
+            const CPagePoint& p = points[k];
             Mix(p.x), Mix(p.y);
             const QPointF d = m_target.Map(p.x, p.y);
-            box = box.isNull() ? QRectF(d, QSizeF(0, 0)) : box.united(QRectF(d, QSizeF(0, 0)));
+            x0 = k == 0 ? d.x() : std::min(x0, d.x()), x1 = k == 0 ? d.x() : std::max(x1, d.x());
+            y0 = k == 0 ? d.y() : std::min(y0, d.y()), y1 = k == 0 ? d.y() : std::max(y1, d.y());
         }
         if (!points.empty())
-            Reach(box.adjusted(-PenReach(), -PenReach(), PenReach(), PenReach()));
+            Reach(QRectF(QPointF(x0, y0), QPointF(x1, y1)).adjusted(-PenReach(), -PenReach(), PenReach(), PenReach()));
         // Only a drawn polygon or polyline sets the painter's antialiasing.
         if ((code == 8 && !points.empty()) || (code == 9 && points.size() >= 2))
             m_aa = antialiased;
     }
     void Reach(const QRectF& r) { m_box = m_box.isNull() ? r : m_box.united(r); }
-    // Hands the state to the real context when this unit is drawn; true then.
-    // fillOrText: the primitive paints with the painter's antialiasing as
-    // the shapes before it left it.
-    bool Sync(bool fillOrText)
+
+    // The state now, as an index in the list's states (a page draws runs of
+    // primitives in one state).
+    int StateNow()
     {
-        if (!m_drawing)
-            return false;
-        m_target.SelectFont(GetFont());
-        m_target.SelectPen(GetPen());
-        m_target.SelectBrush(GetBrush());
-        m_target.SetTextColor(GetTextColor());
-        m_target.SetBkColor(GetBkColor());
-        m_target.SetTransparent(IsTransparent());
-        m_target.SetTextAlign(GetTextAlign());
-        if (fillOrText && m_target.Painter().testRenderHint(QPainter::Antialiasing) != m_aa) {
-            m_target.Flush();
-            m_target.Painter().setRenderHint(QPainter::Antialiasing, m_aa);
+        const CDCFont& font = GetFont();
+        if (m_font < 0 || !(m_list.fonts[static_cast<size_t>(m_font)] == font)) {
+            const auto it = std::find(m_list.fonts.begin(), m_list.fonts.end(), font);
+            m_font = static_cast<int>(it - m_list.fonts.begin());
+            if (it == m_list.fonts.end())
+                m_list.fonts.push_back(font);
         }
-        return true;
+        const CDrawList::State now {m_font,        GetPen(),       GetBrush(),       GetTextColor(),
+                                    GetBkColor(), GetTextAlign(), IsTransparent()};
+        if (m_list.states.empty() || !(m_list.states.back() == now))
+            m_list.states.push_back(now);
+        return static_cast<int>(m_list.states.size()) - 1;
+    }
+    CDrawList::Op& Write(CDrawList::Code code, std::initializer_list<int> values)
+    {
+        CDrawList::Op op {code, m_aa, m_unit, StateNow(), {}, 0, 0};
+        std::copy(values.begin(), values.end(), op.v);
+        m_list.ops.push_back(op);
+        return m_list.ops.back();
+    }
+    void WritePoints(CDrawList::Code code, const std::vector<CPagePoint>& points)
+    {
+        CDrawList::Op& op = Write(code, {});
+        op.at = m_list.points.size();
+        op.count = static_cast<uint32_t>(points.size());
+        m_list.points.insert(m_list.points.end(), points.begin(), points.end());
     }
 
     CQtPlannerDC& m_target;
-    Mode m_mode;
-    std::vector<CPageRepaint::Unit>* m_out;
-    const std::vector<char>* m_marks;
+    std::vector<CPageRepaint::Unit>& m_out;
+    CDrawList& m_list;
     int m_unit = -1;
     uint64_t m_hash = kSeed;
     QRectF m_box;
     bool m_always = false;
-    bool m_drawing = false;
     bool m_aa = false;
+    int m_font = -1;
     CPagePoint m_current;
 };
 
-void DrawThrough(CPlannerPage& page, CUnitDC& dc, std::vector<CUnitDC::Start>* starts = nullptr)
+// Sums up and writes down the whole page.
+void Record(CPlannerPage& page, CQtPlannerDC& target, std::vector<CPageRepaint::Unit>& units, CDrawList& list)
 {
+    CUnitDC dc(target, units, list);
     page.DrawUnits(dc, [&](int unit) {
-        dc.Begin(unit, starts);
+        dc.Begin(unit);
         return true;
     });
     dc.End();
 }
 
-// Draws only the marked units, each from the state it started in.
-void DrawMarked(CPlannerPage& page, CUnitDC& dc, const std::vector<char>& marks,
-                const std::vector<CUnitDC::Start>& starts)
+// Paints the primitives of the units drawn[unit] says, in order, each in
+// the state it was written down in. The painter starts without
+// antialiasing, as the page does.
+void Replay(const CDrawList& list, const std::vector<char>& drawn, CQtPlannerDC& dc)
 {
-    page.DrawUnits(dc, [&](int unit) {
-        const auto i = static_cast<size_t>(unit);
-        if (i >= marks.size() || i >= starts.size() || !marks[i]) {
-            dc.End();
-            return false;
+    QPainter& painter = dc.Painter();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    int applied = -1, unit = -1;
+    std::string text;
+    std::vector<CPagePoint> points;
+    for (const CDrawList::Op& op : list.ops) {
+        if (static_cast<size_t>(op.unit) >= drawn.size() || !drawn[static_cast<size_t>(op.unit)])
+            continue;
+        // Fills of one unit may join; a unit ends with its own.
+        if (op.unit != unit) {
+            dc.Flush();
+            unit = op.unit;
         }
-        dc.Restore(starts[i]);
-        dc.Begin(unit);
-        return true;
+        if (op.state != applied) {
+            const CDrawList::State& s = list.states[static_cast<size_t>(op.state)];
+            dc.SelectFont(list.fonts[static_cast<size_t>(s.font)]);
+            dc.SelectPen(s.pen);
+            dc.SelectBrush(s.brush);
+            dc.SetTextColor(s.text);
+            dc.SetBkColor(s.bk);
+            dc.SetTransparent(s.transparent);
+            dc.SetTextAlign(s.align);
+            applied = op.state;
+        }
+        if ((op.code == CDrawList::kText || op.code == CDrawList::kFill) &&
+            painter.testRenderHint(QPainter::Antialiasing) != op.aa) {
+            dc.Flush();
+            painter.setRenderHint(QPainter::Antialiasing, op.aa);
+        }
+        const int* v = op.v;
+        const CPageRect r {v[0], v[1], v[2], v[3]};
+        switch (op.code) {
+        case CDrawList::kText:
+            text.assign(list.texts, op.at, op.count);
+            dc.TextOut(v[0], v[1], text);
+            break;
+        case CDrawList::kFill:
+            dc.FillSolidRect(r, static_cast<uint32_t>(v[4]));
+            break;
+        case CDrawList::kRectangle:
+            dc.Rectangle(r);
+            break;
+        case CDrawList::kRoundRect:
+            dc.RoundRect(r, v[4], v[5]);
+            break;
+        case CDrawList::kEllipse:
+            dc.Ellipse(r);
+            break;
+        case CDrawList::kPie:
+            dc.Pie(r, CPagePoint {v[4], v[5]}, CPagePoint {v[6], v[7]});
+            break;
+        case CDrawList::kArc:
+            dc.Arc(r, CPagePoint {v[4], v[5]}, CPagePoint {v[6], v[7]});
+            break;
+        case CDrawList::kPolygon:
+        case CDrawList::kPolyline:
+            points.assign(list.points.begin() + static_cast<std::ptrdiff_t>(op.at),
+                          list.points.begin() + static_cast<std::ptrdiff_t>(op.at + op.count));
+            if (op.code == CDrawList::kPolygon)
+                dc.Polygon(points);
+            else
+                dc.Polyline(points);
+            break;
+        case CDrawList::kLine:
+            dc.MoveTo(v[0], v[1]);
+            dc.LineTo(v[2], v[3]);
+            break;
+        case CDrawList::kImage:
+            dc.DrawImage(r, *list.images[op.at], v[4] != 0);
+            break;
+        }
+    }
+    dc.Flush();
+}
+
+// Rows where the picture is cut into n bands of about equal work: each
+// unit's primitives count at its box's middle. Rows are whole device
+// pixels (ratio device pixels to a row). Returns n + 1 edges from top to
+// bottom; fewer bands when the area is too low to share.
+std::vector<int> BandEdges(const QRect& area, const std::vector<CPageRepaint::Unit>& units,
+                           const std::vector<int>& weight, int n)
+{
+    const int top = area.top(), height = area.height();
+    std::vector<int> edges {top};
+    if (n > 1 && height >= 64 * n) {
+        std::vector<double> perRow(static_cast<size_t>(height), 0.0);
+        double total = 0;
+        for (size_t i = 0; i < units.size(); ++i) {
+            if (weight[i] == 0)
+                continue;
+            const int mid = std::clamp(units[i].box.center().y() - top, 0, height - 1);
+            perRow[static_cast<size_t>(mid)] += weight[i];
+            total += weight[i];
+        }
+        double sum = 0;
+        for (int y = 0; y < height && static_cast<int>(edges.size()) < n; ++y) {
+            sum += perRow[static_cast<size_t>(y)];
+            // Bands at least 16 rows high.
+            if (sum >= total * static_cast<double>(edges.size()) / n && top + y + 1 - edges.back() >= 16 &&
+                area.bottom() + 1 - (top + y + 1) >= 16)
+                edges.push_back(top + y + 1);
+        }
+    }
+    edges.push_back(area.bottom() + 1);
+    return edges;
+}
+
+// Paints the units drawn[unit] marks into area of dc's picture, inside
+// clip, after filling clip white. Where dc paints a picture in memory
+// (and its pixel ratio is whole), bands of it are painted at once, each
+// by its own painter into its own rows, which gives the same pixels.
+void Paint(const CDrawList& list, const std::vector<CPageRepaint::Unit>& units, const std::vector<char>& drawn,
+           CQtPlannerDC& dc, const QRect& area, const QRegion& clip)
+{
+    QPainter& painter = dc.Painter();
+    auto* image = dynamic_cast<QImage*>(painter.device());
+    const double ratio = image ? image->devicePixelRatio() : 1.0;
+    const bool whole = ratio >= 1 && ratio == std::floor(ratio);
+    // The primitives of each unit drawn, for sharing the work.
+    std::vector<int> weight(units.size(), 0);
+    for (const CDrawList::Op& op : list.ops)
+        if (static_cast<size_t>(op.unit) < units.size() && drawn[static_cast<size_t>(op.unit)])
+            ++weight[static_cast<size_t>(op.unit)];
+    const int n = image && whole && !painter.hasClipping() && painter.transform().isIdentity()
+                      ? bandworkers::Bands()
+                      : 1;
+    const std::vector<int> edges = BandEdges(clip.boundingRect() & area, units, weight, n);
+    if (edges.size() <= 2) {
+        painter.save();
+        painter.setClipRegion(clip);
+        for (const QRect& r : clip)
+            painter.fillRect(r, Qt::white);
+        Replay(list, drawn, dc);
+        painter.restore();
+        return;
+    }
+    // The first band is painted by the caller's painter; each other one by
+    // a painter of its own on a picture of its own, in the same coordinates
+    // (an antialiased edge moved by whole pixels may still come out a shade
+    // different), and its rows are then copied.
+    dc.Flush();
+    const int r = static_cast<int>(ratio);
+    const int bytes = image->depth() / 8;
+    // Taken once, before the threads: asking the picture for its rows may detach it.
+    uchar* const bits = image->bits();
+    const qsizetype bpl = image->bytesPerLine();
+    painter.save();
+    bandworkers::Run(static_cast<int>(edges.size()) - 1, [&](int b) {
+        const int y0 = edges[static_cast<size_t>(b)], y1 = edges[static_cast<size_t>(b) + 1];
+        const QRect band(area.left(), y0, area.width(), y1 - y0);
+        const QRegion mine = clip & band;
+        std::vector<char> here(drawn.size(), 0);
+        for (size_t i = 0; i < drawn.size(); ++i)
+            here[i] = drawn[i] && units[i].box.intersects(band);
+        if (b == 0) {
+            painter.setClipRegion(mine);
+            for (const QRect& c : mine)
+                painter.fillRect(c, Qt::white);
+            Replay(list, here, dc);
+            return;
+        }
+        // Kept per thread: a new picture each time would be cleared by the system first.
+        thread_local QImage own;
+        if (own.width() != image->width() || own.height() < y1 * r || own.format() != image->format())
+            own = QImage(image->width(), image->height(), image->format());
+        own.setDevicePixelRatio(ratio);
+        own.setDotsPerMeterX(image->dotsPerMeterX());
+        own.setDotsPerMeterY(image->dotsPerMeterY());
+        {
+            QPainter p(&own);
+            p.setClipRegion(mine);
+            for (const QRect& c : mine)
+                p.fillRect(c, Qt::white);
+            CQtPlannerDC bandDC(p, dc);
+            Replay(list, here, bandDC);
+        }
+        // The band's rows are its own: no other thread writes them.
+        const QRect picture(0, 0, image->width() / r, image->height() / r);
+        for (const QRect& c : mine & picture) {
+            const size_t at = static_cast<size_t>(c.left()) * r * bytes;
+            const size_t length = static_cast<size_t>(c.width()) * r * bytes;
+            for (int y = c.top() * r; y < (c.bottom() + 1) * r; ++y)
+                std::memcpy(bits + y * bpl + at, own.constScanLine(y) + at, length);
+        }
     });
-    dc.End();
+    painter.restore();
 }
 
 } // namespace
@@ -375,18 +570,18 @@ QRegion CPageRepaint::Changed(const std::vector<Unit>& before, const std::vector
     return region;
 }
 
+CPageRepaint::CPageRepaint() : m_list(std::make_unique<CDrawList>()) {}
+
+CPageRepaint::~CPageRepaint() = default;
+
 QRegion CPageRepaint::Draw(CPlannerPage& page, CQtPlannerDC& dc, const QRect& surface, bool kept)
 {
-    QPainter& painter = dc.Painter();
+    std::vector<Unit>& now = m_spare;
+    now.clear();
+    CDrawList& list = *m_list;
+    list.Clear();
+    Record(page, dc, now, list);
     if (kept && !m_units.empty() && surface == m_surface && dc.PageToDevice() == m_toDevice) {
-        std::vector<Unit> now;
-        std::vector<CUnitDC::Start> starts;
-        now.reserve(m_units.size());
-        starts.reserve(m_units.size());
-        {
-            CUnitDC sum(dc, CUnitDC::kRecord, &now, nullptr);
-            DrawThrough(page, sum, &starts);
-        }
         const QRegion dirty = Changed(m_units, now) & surface;
         double area = 0;
         for (const QRect& r : dirty)
@@ -396,29 +591,15 @@ QRegion CPageRepaint::Draw(CPlannerPage& page, CQtPlannerDC& dc, const QRect& su
             const QRect bounds = dirty.boundingRect();
             for (size_t i = 0; i < now.size(); ++i)
                 marks[i] = !now[i].box.isEmpty() && bounds.intersects(now[i].box) && dirty.intersects(now[i].box);
-            painter.save();
-            painter.setClipRegion(dirty);
-            for (const QRect& r : dirty)
-                painter.fillRect(r, Qt::white);
-            {
-                CUnitDC draw(dc, CUnitDC::kDrawMarked, nullptr, &marks);
-                DrawMarked(page, draw, marks, starts);
-            }
-            dc.Flush();
-            painter.restore();
-            m_units = std::move(now);
+            Paint(list, now, marks, dc, surface, dirty);
+            std::swap(m_units, now);
             m_lastArea = dirty;
             m_bLastPartial = true;
             return dirty;
         }
     }
-    painter.fillRect(surface, Qt::white);
-    m_units.clear();
-    {
-        CUnitDC tee(dc, CUnitDC::kRecordAndDraw, &m_units, nullptr);
-        DrawThrough(page, tee);
-    }
-    dc.Flush();
+    Paint(list, now, std::vector<char>(now.size(), 1), dc, surface, QRegion(surface));
+    std::swap(m_units, now);
     m_surface = surface;
     m_toDevice = dc.PageToDevice();
     m_lastArea = QRegion(surface);

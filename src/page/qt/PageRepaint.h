@@ -20,6 +20,7 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CPlannerPage;
@@ -27,6 +28,11 @@ class CPlannerPage;
 class CPageRepaint
 {
 public:
+    CPageRepaint();
+    ~CPageRepaint();
+    CPageRepaint(const CPageRepaint&) = delete;
+    CPageRepaint& operator=(const CPageRepaint&) = delete;
+
     // Above this share of the surface the whole page is drawn.
     static constexpr double kMaxShare = 0.4;
 
@@ -50,8 +56,15 @@ public:
     // not matched, in order, by an equal unit of the other list.
     static QRegion Changed(const std::vector<Unit>& before, const std::vector<Unit>& after);
 
+    // The page's primitives as recorded for painting (defined where used).
+    struct CDrawList;
+
 private:
     std::vector<Unit> m_units;  // of the picture drawn last
+    // Kept from draw to draw for their room: a page records tens of
+    // thousands of primitives each time.
+    std::vector<Unit> m_spare;
+    std::unique_ptr<CDrawList> m_list;
     QRect m_surface;
     QTransform m_toDevice;
     QRegion m_lastArea;

@@ -32,6 +32,16 @@ CQtPlannerDC::CQtPlannerDC(QPainter& painter, CPagePoint origin, int divisor, do
     m_bGlyphRuns = engine && (engine->type() == QPaintEngine::Raster || engine->type() == QPaintEngine::Pdf);
 }
 
+CQtPlannerDC::CQtPlannerDC(QPainter& painter, const CQtPlannerDC& like)
+    : m_painter(painter), m_sx(like.m_sx), m_sy(like.m_sy), m_bPrinting(like.m_bPrinting)
+{
+    m_dpiY = painter.device() && painter.device()->logicalDpiY() > 0 ? painter.device()->logicalDpiY() : like.m_dpiY;
+    m_toDevice = like.m_toDevice;
+    m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const QPaintEngine* engine = painter.paintEngine();
+    m_bGlyphRuns = engine && (engine->type() == QPaintEngine::Raster || engine->type() == QPaintEngine::Pdf);
+}
+
 QRectF CQtPlannerDC::MapRect(const CPageRect& r) const
 {
     return QRectF(Map(r.left, r.top), Map(r.right, r.bottom)).normalized();

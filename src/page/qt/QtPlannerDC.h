@@ -34,6 +34,9 @@ public:
     // dpiX/dpiY: the device's resolution (pixels per inch); printing marks a
     // printer or PDF target.
     CQtPlannerDC(QPainter& painter, CPagePoint origin, int divisor, double dpiX, double dpiY, bool printing = false);
+    // Draws as like does, onto painter's device (a picture of the same
+    // size as like's): part of the same picture, painted elsewhere.
+    CQtPlannerDC(QPainter& painter, const CQtPlannerDC& like);
 
     // Device pixels per page unit, across and down.
     double ScaleX() const { return m_sx; }
