@@ -14,9 +14,15 @@
 #include "planner/PlannerSet.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -562,17 +568,121 @@ void CPlannerPage::StackBlocksAllPairs(CTypedPtrArray<CPlannerObject>& blocks)
     TakeOffsets(blocks);
 }
 
-// The same result without comparing every pair. In a pass, bar i moves only
-// while an earlier bar is being compared, so when its own turn comes its
-// place is final for the pass. Bar j therefore meets the earlier bars in
-// order, each where it finally lies: j moves off the first earlier bar it
-// overlaps, then off the first one after that which it overlaps where it is
-// now, and so on. Placed bars are kept in a grid of buckets (along the rows
-// sixty-four day slots long, across them a few bars thick, counted from the
-// nearest any bar starts to the edge bars move away from), each bucket in
-// the order of the bars, so that "the first later bar here that overlaps"
-// is a short search; each bucket remembers how far the cursor of the bar
-// being placed has passed it.
+namespace {
+// Bars not yet placed in a pass, filed by where their spans now start
+// across: a band holds the spans whose near edge lies in it, in columns so
+// that four are tested at once. Order within a band does not matter.
+class CStackBands
+{
+public:
+    enum { V0, THICK, A0, A1, BAR, SPAN, COLUMNS };
+
+    struct Band
+    {
+        std::vector<int> data;  // COLUMNS columns of cap entries each
+        int size = 0, cap = 0;
+        int* Column(int c) { return data.data() + static_cast<std::ptrdiff_t>(c) * cap; }
+        const int* Column(int c) const { return data.data() + static_cast<std::ptrdiff_t>(c) * cap; }
+    };
+
+    CStackBands(int origin, int shift, size_t spans) : m_origin(origin), m_shift(shift), m_band(spans), m_pos(spans) {}
+
+    int BandOf(int v) const { return (v - m_origin) >> m_shift; }
+    int Count() const { return static_cast<int>(m_bands.size()); }
+    const Band& At(int y) const { return m_bands[static_cast<size_t>(y)]; }
+    int SpanBand(int s) const { return m_band[static_cast<size_t>(s)]; }
+
+    void Clear()
+    {
+        for (Band& b : m_bands)
+            b.size = 0;
+    }
+
+    void Insert(int span, int bar, int v0, int thick, int a0, int a1)
+    {
+        const int y = BandOf(v0);
+        if (y >= Count())
+            m_bands.resize(static_cast<size_t>(y) + 1);
+        Band& b = m_bands[static_cast<size_t>(y)];
+        if (b.size == b.cap)
+            Grow(b);
+        const int p = b.size++;
+        const int values[COLUMNS] = {v0, thick, a0, a1, bar, span};
+        for (int c = 0; c < COLUMNS; ++c)
+            b.Column(c)[p] = values[c];
+        m_band[static_cast<size_t>(span)] = y;
+        m_pos[static_cast<size_t>(span)] = p;
+    }
+
+    void Erase(int span)
+    {
+        Band& b = m_bands[static_cast<size_t>(m_band[static_cast<size_t>(span)])];
+        const int p = m_pos[static_cast<size_t>(span)], last = --b.size;
+        if (p == last)
+            return;
+        for (int c = 0; c < COLUMNS; ++c)
+            b.Column(c)[p] = b.Column(c)[last];
+        m_pos[static_cast<size_t>(b.Column(SPAN)[p])] = p;
+    }
+
+    // The span's near edge moved to v0 within its band.
+    void SetStart(int span, int v0)
+    {
+        m_bands[static_cast<size_t>(m_band[static_cast<size_t>(span)])].Column(V0)[m_pos[static_cast<size_t>(span)]] = v0;
+    }
+
+private:
+    // Capacity stays a multiple of four, so a group of four read past the
+    // last entry stays inside its column.
+    static void Grow(Band& b)
+    {
+        const int cap = b.cap ? 2 * b.cap : 16;
+        std::vector<int> data(static_cast<size_t>(cap) * COLUMNS);
+        for (int c = 0; c < COLUMNS; ++c)
+            std::copy_n(b.Column(c), b.size, data.data() + static_cast<std::ptrdiff_t>(c) * cap);
+        b.data.swap(data);
+        b.cap = cap;
+    }
+
+    int m_origin, m_shift;
+    std::vector<Band> m_bands;
+    std::vector<int> m_band, m_pos;  // of each span
+};
+
+// Which of four entries (columns from v0 on) overlap [w0, w1) across and
+// [x0, x1) along, as bits.
+inline unsigned Overlaps4(const CStackBands::Band& b, int q, int w0, int w1, int x0, int x1)
+{
+    const int* v0 = b.Column(CStackBands::V0) + q;
+    const int* t = b.Column(CStackBands::THICK) + q;
+    const int* a0 = b.Column(CStackBands::A0) + q;
+    const int* a1 = b.Column(CStackBands::A1) + q;
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v0));
+    const __m128i v1 = _mm_add_epi32(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(t)));
+    const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a0));
+    const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a1));
+    const __m128i across = _mm_and_si128(_mm_cmplt_epi32(v, _mm_set1_epi32(w1)), _mm_cmplt_epi32(_mm_set1_epi32(w0), v1));
+    const __m128i along = _mm_and_si128(_mm_cmplt_epi32(s0, _mm_set1_epi32(x1)), _mm_cmplt_epi32(_mm_set1_epi32(x0), s1));
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(across, along))));
+#else
+    unsigned mask = 0;
+    for (int k = 0; k < 4; ++k)
+        mask |= static_cast<unsigned>((v0[k] < w1) & (w0 < v0[k] + t[k]) & (a0[k] < x1) & (x0 < a1[k])) << k;
+    return mask;
+#endif
+}
+} // namespace
+
+// The same result without comparing every pair. When bar i's turn comes in
+// a pass, the bars after it lie where the earlier bars pushed them, and i
+// lies where it stays for the pass; so i pushes, once each, the later bars
+// it overlaps now. Those are found among the later bars filed by where they
+// start across (bands four times the thickest bar, rounded up to a power of
+// two, which measured best on a busy year): a bar that overlaps i starts
+// less than the thickest bar below i's near edge, and below its far edge.
+// All of i's overlaps are found before any bar moves, as the pairs are
+// tested against where the bars lay before i's turn.
 void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
 {
     SortBlocks(blocks);
@@ -597,29 +707,29 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
         int firstSpan = 0, endSpan = 0;  // its spans in spans[]: only those with an area
         int step = 0;   // how far a bar that overlaps this one moves
         int moved = 0;  // how far this bar has moved
-        bool stacked = false;
     };
     std::vector<Bar> bars(static_cast<size_t>(n));
     std::vector<Span> spans;
+    std::vector<int> owner;  // the bar of each span
     spans.reserve(static_cast<size_t>(n) + static_cast<size_t>(n) / 2);
     int thickest = 1;
     // Bars only ever move towards larger u, so the least u any bar starts at
-    // is the grid's origin across.
+    // is where the bands begin.
     int lowest = 0;
     bool anySpan = false;
     for (int k = 0; k < n; ++k) {
         Bar& bar = bars[static_cast<size_t>(k)];
+        bar.firstSpan = bar.endSpan = static_cast<int>(spans.size());
         auto* object = static_cast<CDayAppointmentBase*>(blocks.GetAt(k));
-        bar.stacked = IsStacked(object) && object->SegmentCount() > 0;
-        if (!bar.stacked)
+        if (!IsStacked(object) || object->SegmentCount() == 0)
             continue;
-        bar.firstSpan = static_cast<int>(spans.size());
         for (int s = 0; s < object->SegmentCount(); ++s) {
             const Span sp = toSpan(object->Segment(s)->GetNormalRect(true));
             // A segment without area overlaps nothing.
             if (sp.a0 >= sp.a1 || sp.u0 >= sp.u1)
                 continue;
             spans.push_back(sp);
+            owner.push_back(k);
             thickest = std::max(thickest, sp.u1 - sp.u0);
             lowest = anySpan ? std::min(lowest, sp.u0) : sp.u0;
             anySpan = true;
@@ -628,108 +738,66 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
         const CPagePoint step = StackStep(*this, *object);
         bar.step = std::abs(step.x) + std::abs(step.y);
     }
-    const int alongSize = std::max(1, static_cast<int>(64 * std::abs(columns ? m_fCellHeight : m_fCellWidth)));
-    const int alongOrigin = columns ? g.top : g.left;
-    const int nAlong = std::max(1, (columns ? g.Height() : g.Width()) / alongSize + 1);
-    // Clamping keeps every span in the grid and never separates two that overlap.
-    auto alongBucket = [&](int a) { return std::clamp((a - alongOrigin) / alongSize, 0, nAlong - 1); };
-    // The buckets along a span never change; across, a bucket is a power of
-    // two, so finding one is a shift.
-    std::vector<std::pair<int, int>> alongOf(spans.size());
-    for (size_t k = 0; k < spans.size(); ++k)
-        alongOf[k] = {alongBucket(spans[k].a0), alongBucket(spans[k].a1 - 1)};
-    // Measured on a busy year: four bars thick and a whole row long cost the
-    // least; finer buckets are searched more often than they save.
-    int acrossShift = 0;
-    while ((1 << acrossShift) < 4 * thickest)
-        ++acrossShift;
-    auto acrossBucket = [&](int u) { return std::max(0, u - lowest) >> acrossShift; };
-    // A placed bar's span where it lies: final for the pass, so kept whole here.
-    struct Entry
-    {
-        int bar, a0, a1, v0, v1;
-    };
-    // Bucket (x, y) is grid[y * nAlong + x]; rows of buckets are added as bars pile up.
-    std::vector<std::vector<Entry>> grid;
-    // How far the cursor of the bar being placed has passed each bucket, and
-    // which bar (pass * n + j) the mark belongs to: the cursor only grows
-    // while a bar is placed, so a bucket's skip goes on from its mark.
-    struct Mark
-    {
-        int owner = -1;
-        uint32_t pos = 0;
-    };
-    std::vector<Mark> marks;
+    int shift = 2;
+    while ((1 << shift) < 4 * thickest)
+        ++shift;
+    CStackBands bands(lowest, shift, spans.size());
+    std::vector<int> hits(64);  // bars that overlap i, a bar more than once if several spans do
+    std::vector<int> pushedBy(static_cast<size_t>(n), -1);  // pass * n + i of the last push
     for (int pass = 0; pass < 2; ++pass) {
-        for (auto& bucket : grid)
-            bucket.clear();
-        for (Mark& m : marks)
-            m.owner = -1;
-        for (int j = 0; j < n; ++j) {
-            Bar& bj = bars[static_cast<size_t>(j)];
-            if (!bj.stacked)
+        bands.Clear();
+        for (int s = 0; s < static_cast<int>(spans.size()); ++s) {
+            const Span& sp = spans[static_cast<size_t>(s)];
+            const int m = bars[static_cast<size_t>(owner[static_cast<size_t>(s)])].moved;
+            bands.Insert(s, owner[static_cast<size_t>(s)], sp.u0 + m, sp.u1 - sp.u0, sp.a0, sp.a1);
+        }
+        for (int i = 0; i < n; ++i) {
+            const Bar& bi = bars[static_cast<size_t>(i)];
+            if (bi.firstSpan == bi.endSpan)
                 continue;
-            const Span* jFirst = spans.data() + bj.firstSpan;
-            const Span* jEnd = spans.data() + bj.endSpan;
-            const std::pair<int, int>* jAlong = alongOf.data() + bj.firstSpan;
-            const int rowsOfBuckets = static_cast<int>(grid.size()) / nAlong;
-            const int owner = pass * n + j;
-            // An entry is tested against every span of j, so a bucket that
-            // two spans of j reach is searched alike for both.
-            // Tested without branches: whether two bars touch is as good as random.
-            auto overlaps = [&](const Entry& e) {
-                bool hit = false;
-                for (const Span* s = jFirst; s != jEnd; ++s)
-                    hit |= (e.v0 < s->u1 + bj.moved) & (s->u0 + bj.moved < e.v1) & (e.a0 < s->a1) & (s->a0 < e.a1);
-                return hit;
-            };
-            for (int cursor = 0;;) {
-                int first = j;  // the first bar from cursor on that j overlaps now
-                for (const Span* sj = jFirst; sj != jEnd; ++sj) {
-                    const int x0 = jAlong[sj - jFirst].first, x1 = jAlong[sj - jFirst].second;
-                    const int y0 = acrossBucket(sj->u0 + bj.moved);
-                    const int y1 = std::min(acrossBucket(sj->u1 + bj.moved - 1), rowsOfBuckets - 1);
-                    for (int y = y0; y <= y1; ++y)
-                        for (int x = x0; x <= x1; ++x) {
-                            const size_t bi = static_cast<size_t>(y * nAlong + x);
-                            const std::vector<Entry>& b = grid[bi];
-                            const Entry* it = b.data();
-                            const Entry* end = it + b.size();
-                            Mark& mark = marks[bi];
-                            if (mark.owner == owner) {
-                                it += mark.pos;
-                            } else {
-                                mark.owner = owner;
-                                if (cursor > 0)
-                                    it = std::lower_bound(it, end, cursor, [](const Entry& e, int v) { return e.bar < v; });
-                            }
-                            while (it != end && it->bar < cursor)
-                                ++it;
-                            // Marked here, not where the search stops: another
-                            // bucket may hold an earlier bar, and what lies
-                            // beyond that one is tested again where j then is.
-                            mark.pos = static_cast<uint32_t>(it - b.data());
-                            for (; it != end && it->bar < first; ++it)
-                                first = overlaps(*it) ? it->bar : first;
+            for (int s = bi.firstSpan; s < bi.endSpan; ++s)
+                bands.Erase(s);
+            int found = 0;
+            for (int s = bi.firstSpan; s < bi.endSpan; ++s) {
+                const Span& sp = spans[static_cast<size_t>(s)];
+                const int w0 = sp.u0 + bi.moved, w1 = sp.u1 + bi.moved;
+                const int y0 = bands.BandOf(std::max(lowest, w0 - thickest + 1));
+                const int y1 = std::min(bands.BandOf(w1 - 1), bands.Count() - 1);
+                for (int y = y0; y <= y1; ++y) {
+                    const CStackBands::Band& b = bands.At(y);
+                    if (hits.size() < static_cast<size_t>(found + b.size + 4))
+                        hits.resize(static_cast<size_t>(found + b.size + 4) * 2);
+                    const int* bar = b.Column(CStackBands::BAR);
+                    for (int q = 0; q < b.size; q += 4) {
+                        unsigned mask = Overlaps4(b, q, w0, w1, sp.a0, sp.a1);
+                        if (b.size - q < 4)
+                            mask &= (1u << (b.size - q)) - 1;
+                        // Without branches: whether two bars touch is as good as random.
+                        for (int k = 0; k < 4; ++k) {
+                            hits[static_cast<size_t>(found)] = bar[q + k];
+                            found += static_cast<int>((mask >> k) & 1);
                         }
+                    }
                 }
-                if (first == j)
-                    break;
-                bj.moved += bars[static_cast<size_t>(first)].step;
-                cursor = first + 1;
             }
-            // Placed for this pass: enter it where it lies.
-            for (const Span* sp = jFirst; sp != jEnd; ++sp) {
-                const Entry entry {j, sp->a0, sp->a1, sp->u0 + bj.moved, sp->u1 + bj.moved};
-                const int x0 = jAlong[sp - jFirst].first, x1 = jAlong[sp - jFirst].second;
-                const int y0 = acrossBucket(entry.v0), y1 = acrossBucket(entry.v1 - 1);
-                if (grid.size() < static_cast<size_t>((y1 + 1) * nAlong)) {
-                    grid.resize(static_cast<size_t>((y1 + 1) * nAlong));
-                    marks.resize(grid.size());
+            const int mark = pass * n + i;
+            for (int h = 0; h < found; ++h) {
+                const int j = hits[static_cast<size_t>(h)];
+                if (pushedBy[static_cast<size_t>(j)] == mark)
+                    continue;
+                pushedBy[static_cast<size_t>(j)] = mark;
+                Bar& bj = bars[static_cast<size_t>(j)];
+                bj.moved += bi.step;
+                for (int s = bj.firstSpan; s < bj.endSpan; ++s) {
+                    const Span& sp = spans[static_cast<size_t>(s)];
+                    const int v0 = sp.u0 + bj.moved;
+                    if (bands.BandOf(v0) == bands.SpanBand(s)) {
+                        bands.SetStart(s, v0);
+                    } else {
+                        bands.Erase(s);
+                        bands.Insert(s, j, v0, sp.u1 - sp.u0, sp.a0, sp.a1);
+                    }
                 }
-                for (int y = y0; y <= y1; ++y)
-                    for (int x = x0; x <= x1; ++x)
-                        grid[static_cast<size_t>(y * nAlong + x)].push_back(entry);
             }
         }
     }
