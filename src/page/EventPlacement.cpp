@@ -14,7 +14,6 @@
 #include "planner/PlannerSet.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
@@ -569,28 +568,45 @@ void CPlannerPage::StackBlocksAllPairs(CTypedPtrArray<CPlannerObject>& blocks)
 }
 
 namespace {
+// A bar not yet placed in a pass, as the bands see it.
+struct StackBar
+{
+    int moved = 0;      // how far it has moved
+    int pushedBy = -1;  // pass * n + i of the last bar that pushed it
+    int firstSpan = 0, endSpan = 0;  // its spans: only those with an area
+};
+
+// A span: [a0, a1) along, [u0, u1) across before any move, and where it is filed.
+struct StackSpan
+{
+    int u0, u1, a0, a1;
+    int band, pos;  // its band, and its place there
+    int limit;      // where its band ends: a span that starts here moves up a band
+    int bar;
+};
+
 // Bars not yet placed in a pass, filed by where their spans now start
-// across: a band holds the spans whose near edge lies in it, in columns so
-// that four are tested at once. Order within a band does not matter.
+// across: a band holds the spans whose near edge lies in it, four to a
+// block, a column per field, so that four are tested at once. The order
+// within a band does not matter.
 class CStackBands
 {
 public:
-    enum { V0, THICK, A0, A1, BAR, SPAN, COLUMNS };
-
+    struct alignas(16) Block
+    {
+        int v0[4], thick[4], a0[4], a1[4], bar[4], span[4];
+    };
     struct Band
     {
-        std::vector<int> data;  // COLUMNS columns of cap entries each
-        int size = 0, cap = 0;
-        int* Column(int c) { return data.data() + static_cast<std::ptrdiff_t>(c) * cap; }
-        const int* Column(int c) const { return data.data() + static_cast<std::ptrdiff_t>(c) * cap; }
+        std::vector<Block> blocks;
+        int size = 0;
     };
 
-    CStackBands(int origin, int shift, size_t spans) : m_origin(origin), m_shift(shift), m_band(spans), m_pos(spans) {}
+    CStackBands(int origin, int shift) : m_origin(origin), m_shift(shift) {}
 
     int BandOf(int v) const { return (v - m_origin) >> m_shift; }
     int Count() const { return static_cast<int>(m_bands.size()); }
     const Band& At(int y) const { return m_bands[static_cast<size_t>(y)]; }
-    int SpanBand(int s) const { return m_band[static_cast<size_t>(s)]; }
 
     void Clear()
     {
@@ -598,77 +614,76 @@ public:
             b.size = 0;
     }
 
-    void Insert(int span, int bar, int v0, int thick, int a0, int a1)
+    void Insert(std::vector<StackSpan>& spans, int s, int v0)
     {
+        StackSpan& sp = spans[static_cast<size_t>(s)];
         const int y = BandOf(v0);
         if (y >= Count())
             m_bands.resize(static_cast<size_t>(y) + 1);
         Band& b = m_bands[static_cast<size_t>(y)];
-        if (b.size == b.cap)
-            Grow(b);
         const int p = b.size++;
-        const int values[COLUMNS] = {v0, thick, a0, a1, bar, span};
-        for (int c = 0; c < COLUMNS; ++c)
-            b.Column(c)[p] = values[c];
-        m_band[static_cast<size_t>(span)] = y;
-        m_pos[static_cast<size_t>(span)] = p;
+        if (static_cast<size_t>(p / 4) == b.blocks.size())
+            b.blocks.emplace_back();
+        Block& k = b.blocks[static_cast<size_t>(p / 4)];
+        const int l = p % 4;
+        k.v0[l] = v0;
+        k.thick[l] = sp.u1 - sp.u0;
+        k.a0[l] = sp.a0;
+        k.a1[l] = sp.a1;
+        k.bar[l] = sp.bar;
+        k.span[l] = s;
+        sp.band = y;
+        sp.pos = p;
+        sp.limit = m_origin + ((y + 1) << m_shift);
     }
 
-    void Erase(int span)
+    void Erase(std::vector<StackSpan>& spans, int s)
     {
-        Band& b = m_bands[static_cast<size_t>(m_band[static_cast<size_t>(span)])];
-        const int p = m_pos[static_cast<size_t>(span)], last = --b.size;
+        const StackSpan& sp = spans[static_cast<size_t>(s)];
+        Band& b = m_bands[static_cast<size_t>(sp.band)];
+        const int p = sp.pos, last = --b.size;
         if (p == last)
             return;
-        for (int c = 0; c < COLUMNS; ++c)
-            b.Column(c)[p] = b.Column(c)[last];
-        m_pos[static_cast<size_t>(b.Column(SPAN)[p])] = p;
+        Block& k = b.blocks[static_cast<size_t>(p / 4)];
+        const Block& e = b.blocks[static_cast<size_t>(last / 4)];
+        const int l = p % 4, m = last % 4;
+        k.v0[l] = e.v0[m];
+        k.thick[l] = e.thick[m];
+        k.a0[l] = e.a0[m];
+        k.a1[l] = e.a1[m];
+        k.bar[l] = e.bar[m];
+        k.span[l] = e.span[m];
+        spans[static_cast<size_t>(k.span[l])].pos = p;
     }
 
-    // The span's near edge moved to v0 within its band.
-    void SetStart(int span, int v0)
+    // The span's near edge moved to v0; the caller files it anew if that
+    // took it out of its band.
+    void SetStart(const StackSpan& sp, int v0)
     {
-        m_bands[static_cast<size_t>(m_band[static_cast<size_t>(span)])].Column(V0)[m_pos[static_cast<size_t>(span)]] = v0;
+        const auto p = static_cast<unsigned>(sp.pos);
+        m_bands[static_cast<size_t>(sp.band)].blocks[p / 4].v0[p % 4] = v0;
     }
 
 private:
-    // Capacity stays a multiple of four, so a group of four read past the
-    // last entry stays inside its column.
-    static void Grow(Band& b)
-    {
-        const int cap = b.cap ? 2 * b.cap : 16;
-        std::vector<int> data(static_cast<size_t>(cap) * COLUMNS);
-        for (int c = 0; c < COLUMNS; ++c)
-            std::copy_n(b.Column(c), b.size, data.data() + static_cast<std::ptrdiff_t>(c) * cap);
-        b.data.swap(data);
-        b.cap = cap;
-    }
-
     int m_origin, m_shift;
     std::vector<Band> m_bands;
-    std::vector<int> m_band, m_pos;  // of each span
 };
 
-// Which of four entries (columns from v0 on) overlap [w0, w1) across and
-// [x0, x1) along, as bits.
-inline unsigned Overlaps4(const CStackBands::Band& b, int q, int w0, int w1, int x0, int x1)
+// Which of a block's four spans overlap [w0, w1) across and [x0, x1) along, as bits.
+inline unsigned Overlaps4(const CStackBands::Block& k, int w0, int w1, int x0, int x1)
 {
-    const int* v0 = b.Column(CStackBands::V0) + q;
-    const int* t = b.Column(CStackBands::THICK) + q;
-    const int* a0 = b.Column(CStackBands::A0) + q;
-    const int* a1 = b.Column(CStackBands::A1) + q;
 #if defined(__SSE2__)
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v0));
-    const __m128i v1 = _mm_add_epi32(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(t)));
-    const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a0));
-    const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a1));
-    const __m128i across = _mm_and_si128(_mm_cmplt_epi32(v, _mm_set1_epi32(w1)), _mm_cmplt_epi32(_mm_set1_epi32(w0), v1));
-    const __m128i along = _mm_and_si128(_mm_cmplt_epi32(s0, _mm_set1_epi32(x1)), _mm_cmplt_epi32(_mm_set1_epi32(x0), s1));
+    const __m128i v0 = _mm_load_si128(reinterpret_cast<const __m128i*>(k.v0));
+    const __m128i v1 = _mm_add_epi32(v0, _mm_load_si128(reinterpret_cast<const __m128i*>(k.thick)));
+    const __m128i a0 = _mm_load_si128(reinterpret_cast<const __m128i*>(k.a0));
+    const __m128i a1 = _mm_load_si128(reinterpret_cast<const __m128i*>(k.a1));
+    const __m128i across = _mm_and_si128(_mm_cmplt_epi32(v0, _mm_set1_epi32(w1)), _mm_cmplt_epi32(_mm_set1_epi32(w0), v1));
+    const __m128i along = _mm_and_si128(_mm_cmplt_epi32(a0, _mm_set1_epi32(x1)), _mm_cmplt_epi32(_mm_set1_epi32(x0), a1));
     return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(across, along))));
 #else
     unsigned mask = 0;
-    for (int k = 0; k < 4; ++k)
-        mask |= static_cast<unsigned>((v0[k] < w1) & (w0 < v0[k] + t[k]) & (a0[k] < x1) & (x0 < a1[k])) << k;
+    for (int l = 0; l < 4; ++l)
+        mask |= static_cast<unsigned>((k.v0[l] < w1) & (w0 < k.v0[l] + k.thick[l]) & (k.a0[l] < x1) & (x0 < k.a1[l])) << l;
     return mask;
 #endif
 }
@@ -691,75 +706,62 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
     const CPageRect g = m_r.grid.Normalized();
     // Along and across a row, in page units; across as the distance moved.
     // Moves: columns to smaller x, planner rows to smaller y, calendar rows to larger y.
-    struct Span
-    {
-        int a0, a1, u0, u1;  // [a0, a1) along, [u0, u1) across, before any move
-    };
-    auto toSpan = [&](const CPageRect& r) -> Span {
+    auto toSpan = [&](const CPageRect& r, int bar) -> StackSpan {
         if (columns)
-            return {r.top, r.bottom, g.right - r.right, g.right - r.left};
+            return {g.right - r.right, g.right - r.left, r.top, r.bottom, 0, 0, 0, bar};
         if (IsPlannerView())
-            return {r.left, r.right, g.top - r.bottom, g.top - r.top};
-        return {r.left, r.right, r.top - g.bottom, r.bottom - g.bottom};
+            return {g.top - r.bottom, g.top - r.top, r.left, r.right, 0, 0, 0, bar};
+        return {r.top - g.bottom, r.bottom - g.bottom, r.left, r.right, 0, 0, 0, bar};
     };
-    struct Bar
-    {
-        int firstSpan = 0, endSpan = 0;  // its spans in spans[]: only those with an area
-        int step = 0;   // how far a bar that overlaps this one moves
-        int moved = 0;  // how far this bar has moved
-    };
-    std::vector<Bar> bars(static_cast<size_t>(n));
-    std::vector<Span> spans;
-    std::vector<int> owner;  // the bar of each span
+    std::vector<StackBar> bars(static_cast<size_t>(n));
+    std::vector<int> steps(static_cast<size_t>(n));  // how far a bar that overlaps this one moves
+    std::vector<StackSpan> spans;
     spans.reserve(static_cast<size_t>(n) + static_cast<size_t>(n) / 2);
     int thickest = 1;
     // Bars only ever move towards larger u, so the least u any bar starts at
     // is where the bands begin.
     int lowest = 0;
-    bool anySpan = false;
     for (int k = 0; k < n; ++k) {
-        Bar& bar = bars[static_cast<size_t>(k)];
+        StackBar& bar = bars[static_cast<size_t>(k)];
         bar.firstSpan = bar.endSpan = static_cast<int>(spans.size());
         auto* object = static_cast<CDayAppointmentBase*>(blocks.GetAt(k));
         if (!IsStacked(object) || object->SegmentCount() == 0)
             continue;
         for (int s = 0; s < object->SegmentCount(); ++s) {
-            const Span sp = toSpan(object->Segment(s)->GetNormalRect(true));
+            const StackSpan sp = toSpan(object->Segment(s)->GetNormalRect(true), k);
             // A segment without area overlaps nothing.
             if (sp.a0 >= sp.a1 || sp.u0 >= sp.u1)
                 continue;
-            spans.push_back(sp);
-            owner.push_back(k);
+            lowest = spans.empty() ? sp.u0 : std::min(lowest, sp.u0);
             thickest = std::max(thickest, sp.u1 - sp.u0);
-            lowest = anySpan ? std::min(lowest, sp.u0) : sp.u0;
-            anySpan = true;
+            spans.push_back(sp);
         }
         bar.endSpan = static_cast<int>(spans.size());
         const CPagePoint step = StackStep(*this, *object);
-        bar.step = std::abs(step.x) + std::abs(step.y);
+        steps[static_cast<size_t>(k)] = std::abs(step.x) + std::abs(step.y);
     }
     int shift = 2;
     while ((1 << shift) < 4 * thickest)
         ++shift;
-    CStackBands bands(lowest, shift, spans.size());
-    std::vector<int> hits(64);  // bars that overlap i, a bar more than once if several spans do
-    std::vector<int> pushedBy(static_cast<size_t>(n), -1);  // pass * n + i of the last push
+    CStackBands bands(lowest, shift);
+    // The bars i overlaps, a bar more than once if several spans do; and the
+    // spans that its pushes took out of their bands.
+    std::vector<int> hits(64), refile(spans.size() + 1);
     for (int pass = 0; pass < 2; ++pass) {
         bands.Clear();
         for (int s = 0; s < static_cast<int>(spans.size()); ++s) {
-            const Span& sp = spans[static_cast<size_t>(s)];
-            const int m = bars[static_cast<size_t>(owner[static_cast<size_t>(s)])].moved;
-            bands.Insert(s, owner[static_cast<size_t>(s)], sp.u0 + m, sp.u1 - sp.u0, sp.a0, sp.a1);
+            const StackSpan& sp = spans[static_cast<size_t>(s)];
+            bands.Insert(spans, s, sp.u0 + bars[static_cast<size_t>(sp.bar)].moved);
         }
         for (int i = 0; i < n; ++i) {
-            const Bar& bi = bars[static_cast<size_t>(i)];
+            const StackBar bi = bars[static_cast<size_t>(i)];
             if (bi.firstSpan == bi.endSpan)
                 continue;
             for (int s = bi.firstSpan; s < bi.endSpan; ++s)
-                bands.Erase(s);
+                bands.Erase(spans, s);
             int found = 0;
             for (int s = bi.firstSpan; s < bi.endSpan; ++s) {
-                const Span& sp = spans[static_cast<size_t>(s)];
+                const StackSpan& sp = spans[static_cast<size_t>(s)];
                 const int w0 = sp.u0 + bi.moved, w1 = sp.u1 + bi.moved;
                 const int y0 = bands.BandOf(std::max(lowest, w0 - thickest + 1));
                 const int y1 = std::min(bands.BandOf(w1 - 1), bands.Count() - 1);
@@ -767,45 +769,48 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
                     const CStackBands::Band& b = bands.At(y);
                     if (hits.size() < static_cast<size_t>(found + b.size + 4))
                         hits.resize(static_cast<size_t>(found + b.size + 4) * 2);
-                    const int* bar = b.Column(CStackBands::BAR);
                     for (int q = 0; q < b.size; q += 4) {
-                        unsigned mask = Overlaps4(b, q, w0, w1, sp.a0, sp.a1);
+                        const CStackBands::Block& k = b.blocks[static_cast<size_t>(q / 4)];
+                        unsigned mask = Overlaps4(k, w0, w1, sp.a0, sp.a1);
                         if (b.size - q < 4)
                             mask &= (1u << (b.size - q)) - 1;
                         // Without branches: whether two bars touch is as good as random.
-                        for (int k = 0; k < 4; ++k) {
-                            hits[static_cast<size_t>(found)] = bar[q + k];
-                            found += static_cast<int>((mask >> k) & 1);
+                        for (int l = 0; l < 4; ++l) {
+                            hits[static_cast<size_t>(found)] = k.bar[l];
+                            found += static_cast<int>((mask >> l) & 1);
                         }
                     }
                 }
             }
-            const int mark = pass * n + i;
+            // Pushed, each once; a span that left its band is filed anew
+            // afterwards, which keeps the branches here few.
+            const int mark = pass * n + i, step = steps[static_cast<size_t>(i)];
+            int refiled = 0;
             for (int h = 0; h < found; ++h) {
-                const int j = hits[static_cast<size_t>(h)];
-                if (pushedBy[static_cast<size_t>(j)] == mark)
-                    continue;
-                pushedBy[static_cast<size_t>(j)] = mark;
-                Bar& bj = bars[static_cast<size_t>(j)];
-                bj.moved += bi.step;
-                for (int s = bj.firstSpan; s < bj.endSpan; ++s) {
-                    const Span& sp = spans[static_cast<size_t>(s)];
-                    const int v0 = sp.u0 + bj.moved;
-                    if (bands.BandOf(v0) == bands.SpanBand(s)) {
-                        bands.SetStart(s, v0);
-                    } else {
-                        bands.Erase(s);
-                        bands.Insert(s, j, v0, sp.u1 - sp.u0, sp.a0, sp.a1);
-                    }
+                StackBar& bj = bars[static_cast<size_t>(hits[static_cast<size_t>(h)])];
+                const int fresh = bj.pushedBy != mark;
+                bj.pushedBy = mark;
+                const int moved = bj.moved += step & -fresh;
+                for (int s = bj.firstSpan, end = bj.endSpan; s < end; ++s) {
+                    const StackSpan& sp = spans[static_cast<size_t>(s)];
+                    const int v0 = sp.u0 + moved;
+                    bands.SetStart(sp, v0);
+                    refile[static_cast<size_t>(refiled)] = s;
+                    refiled += fresh & static_cast<int>(v0 >= sp.limit);
                 }
+            }
+            for (int r = 0; r < refiled; ++r) {
+                const int s = refile[static_cast<size_t>(r)];
+                const StackSpan& sp = spans[static_cast<size_t>(s)];
+                bands.Erase(spans, s);
+                bands.Insert(spans, s, sp.u0 + bars[static_cast<size_t>(sp.bar)].moved);
             }
         }
     }
     for (int k = 0; k < n; ++k) {
-        const Bar& bar = bars[static_cast<size_t>(k)];
-        if (bar.moved == 0)
+        const int d = bars[static_cast<size_t>(k)].moved;
+        if (d == 0)
             continue;
-        const int d = bar.moved;
         const CPagePoint m = columns ? CPagePoint {-d, 0} : CPagePoint {0, IsPlannerView() ? -d : d};
         auto* object = static_cast<CDayAppointmentBase*>(blocks.GetAt(k));
         for (int s = 0; s < object->SegmentCount(); ++s)
