@@ -702,14 +702,14 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
 {
     SortBlocks(blocks);
     const int n = blocks.GetSize();
-    const bool columns = IsMonthsAsColumns();
+    const bool columns = IsMonthsAsColumns(), planner = IsPlannerView();
     const CPageRect g = m_r.grid.Normalized();
     // Along and across a row, in page units; across as the distance moved.
     // Moves: columns to smaller x, planner rows to smaller y, calendar rows to larger y.
     auto toSpan = [&](const CPageRect& r, int bar) -> StackSpan {
         if (columns)
             return {g.right - r.right, g.right - r.left, r.top, r.bottom, 0, 0, 0, bar};
-        if (IsPlannerView())
+        if (planner)
             return {g.top - r.bottom, g.top - r.top, r.left, r.right, 0, 0, 0, bar};
         return {r.top - g.bottom, r.bottom - g.bottom, r.left, r.right, 0, 0, 0, bar};
     };
@@ -737,8 +737,10 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
             spans.push_back(sp);
         }
         bar.endSpan = static_cast<int>(spans.size());
-        const CPagePoint step = StackStep(*this, *object);
-        steps[static_cast<size_t>(k)] = std::abs(step.x) + std::abs(step.y);
+        // StackStep's distance, with the page's arrangement looked up once.
+        const CAppointmentBlockRect* under = object->Segment(0);
+        const CPageRect r = under->GetRect(false);
+        steps[static_cast<size_t>(k)] = std::abs(columns ? r.Width() : r.Height()) + under->GetGap();
     }
     int shift = 2;
     while ((1 << shift) < 4 * thickest)
@@ -811,7 +813,7 @@ void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
         const int d = bars[static_cast<size_t>(k)].moved;
         if (d == 0)
             continue;
-        const CPagePoint m = columns ? CPagePoint {-d, 0} : CPagePoint {0, IsPlannerView() ? -d : d};
+        const CPagePoint m = columns ? CPagePoint {-d, 0} : CPagePoint {0, planner ? -d : d};
         auto* object = static_cast<CDayAppointmentBase*>(blocks.GetAt(k));
         for (int s = 0; s < object->SegmentCount(); ++s)
             object->Segment(s)->Shift(m.x, m.y);
