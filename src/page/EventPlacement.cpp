@@ -568,7 +568,7 @@ void CPlannerPage::StackBlocksAllPairs(CTypedPtrArray<CPlannerObject>& blocks)
 }
 
 namespace {
-// A bar not yet placed in a pass, as the bands see it.
+// What stacking keeps of a bar.
 struct StackBar
 {
     int moved = 0;      // how far it has moved
