@@ -17,6 +17,11 @@
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -562,183 +567,253 @@ void CPlannerPage::StackBlocksAllPairs(CTypedPtrArray<CPlannerObject>& blocks)
     TakeOffsets(blocks);
 }
 
-// The same result without comparing every pair. In a pass, bar i moves only
-// while an earlier bar is being compared, so when its own turn comes its
-// place is final for the pass. Bar j therefore meets the earlier bars in
-// order, each where it finally lies: j moves off the first earlier bar it
-// overlaps, then off the first one after that which it overlaps where it is
-// now, and so on. Placed bars are kept in a grid of buckets (along the rows
-// sixty-four day slots long, across them a few bars thick, counted from the
-// nearest any bar starts to the edge bars move away from), each bucket in
-// the order of the bars, so that "the first later bar here that overlaps"
-// is a short search; each bucket remembers how far the cursor of the bar
-// being placed has passed it.
+namespace {
+// What stacking keeps of a bar.
+struct StackBar
+{
+    int moved = 0;      // how far it has moved
+    int pushedBy = -1;  // pass * n + i of the last bar that pushed it
+    int firstSpan = 0, endSpan = 0;  // its spans: only those with an area
+};
+
+// A span: [a0, a1) along, [u0, u1) across before any move, and where it is filed.
+struct StackSpan
+{
+    int u0, u1, a0, a1;
+    int band, pos;  // its band, and its place there
+    int limit;      // where its band ends: a span that starts here moves up a band
+    int bar;
+};
+
+// Bars not yet placed in a pass, filed by where their spans now start
+// across: a band holds the spans whose near edge lies in it, four to a
+// block, a column per field, so that four are tested at once. The order
+// within a band does not matter.
+class CStackBands
+{
+public:
+    struct alignas(16) Block
+    {
+        int v0[4], thick[4], a0[4], a1[4], bar[4], span[4];
+    };
+    struct Band
+    {
+        std::vector<Block> blocks;
+        int size = 0;
+    };
+
+    CStackBands(int origin, int shift) : m_origin(origin), m_shift(shift) {}
+
+    int BandOf(int v) const { return (v - m_origin) >> m_shift; }
+    int Count() const { return static_cast<int>(m_bands.size()); }
+    const Band& At(int y) const { return m_bands[static_cast<size_t>(y)]; }
+
+    void Clear()
+    {
+        for (Band& b : m_bands)
+            b.size = 0;
+    }
+
+    void Insert(std::vector<StackSpan>& spans, int s, int v0)
+    {
+        StackSpan& sp = spans[static_cast<size_t>(s)];
+        const int y = BandOf(v0);
+        if (y >= Count())
+            m_bands.resize(static_cast<size_t>(y) + 1);
+        Band& b = m_bands[static_cast<size_t>(y)];
+        const int p = b.size++;
+        if (static_cast<size_t>(p / 4) == b.blocks.size())
+            b.blocks.emplace_back();
+        Block& k = b.blocks[static_cast<size_t>(p / 4)];
+        const int l = p % 4;
+        k.v0[l] = v0;
+        k.thick[l] = sp.u1 - sp.u0;
+        k.a0[l] = sp.a0;
+        k.a1[l] = sp.a1;
+        k.bar[l] = sp.bar;
+        k.span[l] = s;
+        sp.band = y;
+        sp.pos = p;
+        sp.limit = m_origin + ((y + 1) << m_shift);
+    }
+
+    void Erase(std::vector<StackSpan>& spans, int s)
+    {
+        const StackSpan& sp = spans[static_cast<size_t>(s)];
+        Band& b = m_bands[static_cast<size_t>(sp.band)];
+        const int p = sp.pos, last = --b.size;
+        if (p == last)
+            return;
+        Block& k = b.blocks[static_cast<size_t>(p / 4)];
+        const Block& e = b.blocks[static_cast<size_t>(last / 4)];
+        const int l = p % 4, m = last % 4;
+        k.v0[l] = e.v0[m];
+        k.thick[l] = e.thick[m];
+        k.a0[l] = e.a0[m];
+        k.a1[l] = e.a1[m];
+        k.bar[l] = e.bar[m];
+        k.span[l] = e.span[m];
+        spans[static_cast<size_t>(k.span[l])].pos = p;
+    }
+
+    // The span's near edge moved to v0; the caller files it anew if that
+    // took it out of its band.
+    void SetStart(const StackSpan& sp, int v0)
+    {
+        const auto p = static_cast<unsigned>(sp.pos);
+        m_bands[static_cast<size_t>(sp.band)].blocks[p / 4].v0[p % 4] = v0;
+    }
+
+private:
+    int m_origin, m_shift;
+    std::vector<Band> m_bands;
+};
+
+// Which of a block's four spans overlap [w0, w1) across and [x0, x1) along, as bits.
+inline unsigned Overlaps4(const CStackBands::Block& k, int w0, int w1, int x0, int x1)
+{
+#if defined(__SSE2__)
+    const __m128i v0 = _mm_load_si128(reinterpret_cast<const __m128i*>(k.v0));
+    const __m128i v1 = _mm_add_epi32(v0, _mm_load_si128(reinterpret_cast<const __m128i*>(k.thick)));
+    const __m128i a0 = _mm_load_si128(reinterpret_cast<const __m128i*>(k.a0));
+    const __m128i a1 = _mm_load_si128(reinterpret_cast<const __m128i*>(k.a1));
+    const __m128i across = _mm_and_si128(_mm_cmplt_epi32(v0, _mm_set1_epi32(w1)), _mm_cmplt_epi32(_mm_set1_epi32(w0), v1));
+    const __m128i along = _mm_and_si128(_mm_cmplt_epi32(a0, _mm_set1_epi32(x1)), _mm_cmplt_epi32(_mm_set1_epi32(x0), a1));
+    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(across, along))));
+#else
+    unsigned mask = 0;
+    for (int l = 0; l < 4; ++l)
+        mask |= static_cast<unsigned>((k.v0[l] < w1) & (w0 < k.v0[l] + k.thick[l]) & (k.a0[l] < x1) & (x0 < k.a1[l])) << l;
+    return mask;
+#endif
+}
+} // namespace
+
+// The same result without comparing every pair. When bar i's turn comes in
+// a pass, the bars after it lie where the earlier bars pushed them, and i
+// lies where it stays for the pass; so i pushes, once each, the later bars
+// it overlaps now. Those are found among the later bars filed by where they
+// start across (bands four times the thickest bar, rounded up to a power of
+// two, which measured best on a busy year): a bar that overlaps i starts
+// less than the thickest bar below i's near edge, and below its far edge.
+// All of i's overlaps are found before any bar moves, as the pairs are
+// tested against where the bars lay before i's turn.
 void CPlannerPage::StackBlocks(CTypedPtrArray<CPlannerObject>& blocks)
 {
     SortBlocks(blocks);
     const int n = blocks.GetSize();
-    const bool columns = IsMonthsAsColumns();
+    const bool columns = IsMonthsAsColumns(), planner = IsPlannerView();
     const CPageRect g = m_r.grid.Normalized();
     // Along and across a row, in page units; across as the distance moved.
     // Moves: columns to smaller x, planner rows to smaller y, calendar rows to larger y.
-    struct Span
-    {
-        int a0, a1, u0, u1;  // [a0, a1) along, [u0, u1) across, before any move
-    };
-    auto toSpan = [&](const CPageRect& r) -> Span {
+    auto toSpan = [&](const CPageRect& r, int bar) -> StackSpan {
         if (columns)
-            return {r.top, r.bottom, g.right - r.right, g.right - r.left};
-        if (IsPlannerView())
-            return {r.left, r.right, g.top - r.bottom, g.top - r.top};
-        return {r.left, r.right, r.top - g.bottom, r.bottom - g.bottom};
+            return {g.right - r.right, g.right - r.left, r.top, r.bottom, 0, 0, 0, bar};
+        if (planner)
+            return {g.top - r.bottom, g.top - r.top, r.left, r.right, 0, 0, 0, bar};
+        return {r.top - g.bottom, r.bottom - g.bottom, r.left, r.right, 0, 0, 0, bar};
     };
-    struct Bar
-    {
-        int firstSpan = 0, endSpan = 0;  // its spans in spans[]: only those with an area
-        int step = 0;   // how far a bar that overlaps this one moves
-        int moved = 0;  // how far this bar has moved
-        bool stacked = false;
-    };
-    std::vector<Bar> bars(static_cast<size_t>(n));
-    std::vector<Span> spans;
+    std::vector<StackBar> bars(static_cast<size_t>(n));
+    std::vector<int> steps(static_cast<size_t>(n));  // how far a bar that overlaps this one moves
+    std::vector<StackSpan> spans;
     spans.reserve(static_cast<size_t>(n) + static_cast<size_t>(n) / 2);
     int thickest = 1;
     // Bars only ever move towards larger u, so the least u any bar starts at
-    // is the grid's origin across.
+    // is where the bands begin.
     int lowest = 0;
-    bool anySpan = false;
     for (int k = 0; k < n; ++k) {
-        Bar& bar = bars[static_cast<size_t>(k)];
+        StackBar& bar = bars[static_cast<size_t>(k)];
+        bar.firstSpan = bar.endSpan = static_cast<int>(spans.size());
         auto* object = static_cast<CDayAppointmentBase*>(blocks.GetAt(k));
-        bar.stacked = IsStacked(object) && object->SegmentCount() > 0;
-        if (!bar.stacked)
+        if (!IsStacked(object) || object->SegmentCount() == 0)
             continue;
-        bar.firstSpan = static_cast<int>(spans.size());
         for (int s = 0; s < object->SegmentCount(); ++s) {
-            const Span sp = toSpan(object->Segment(s)->GetNormalRect(true));
+            const StackSpan sp = toSpan(object->Segment(s)->GetNormalRect(true), k);
             // A segment without area overlaps nothing.
             if (sp.a0 >= sp.a1 || sp.u0 >= sp.u1)
                 continue;
-            spans.push_back(sp);
+            lowest = spans.empty() ? sp.u0 : std::min(lowest, sp.u0);
             thickest = std::max(thickest, sp.u1 - sp.u0);
-            lowest = anySpan ? std::min(lowest, sp.u0) : sp.u0;
-            anySpan = true;
+            spans.push_back(sp);
         }
         bar.endSpan = static_cast<int>(spans.size());
-        const CPagePoint step = StackStep(*this, *object);
-        bar.step = std::abs(step.x) + std::abs(step.y);
+        // StackStep's distance, with the page's arrangement looked up once.
+        const CAppointmentBlockRect* under = object->Segment(0);
+        const CPageRect r = under->GetRect(false);
+        steps[static_cast<size_t>(k)] = std::abs(columns ? r.Width() : r.Height()) + under->GetGap();
     }
-    const int alongSize = std::max(1, static_cast<int>(64 * std::abs(columns ? m_fCellHeight : m_fCellWidth)));
-    const int alongOrigin = columns ? g.top : g.left;
-    const int nAlong = std::max(1, (columns ? g.Height() : g.Width()) / alongSize + 1);
-    // Clamping keeps every span in the grid and never separates two that overlap.
-    auto alongBucket = [&](int a) { return std::clamp((a - alongOrigin) / alongSize, 0, nAlong - 1); };
-    // The buckets along a span never change; across, a bucket is a power of
-    // two, so finding one is a shift.
-    std::vector<std::pair<int, int>> alongOf(spans.size());
-    for (size_t k = 0; k < spans.size(); ++k)
-        alongOf[k] = {alongBucket(spans[k].a0), alongBucket(spans[k].a1 - 1)};
-    // Measured on a busy year: four bars thick and a whole row long cost the
-    // least; finer buckets are searched more often than they save.
-    int acrossShift = 0;
-    while ((1 << acrossShift) < 4 * thickest)
-        ++acrossShift;
-    auto acrossBucket = [&](int u) { return std::max(0, u - lowest) >> acrossShift; };
-    // A placed bar's span where it lies: final for the pass, so kept whole here.
-    struct Entry
-    {
-        int bar, a0, a1, v0, v1;
-    };
-    // Bucket (x, y) is grid[y * nAlong + x]; rows of buckets are added as bars pile up.
-    std::vector<std::vector<Entry>> grid;
-    // How far the cursor of the bar being placed has passed each bucket, and
-    // which bar (pass * n + j) the mark belongs to: the cursor only grows
-    // while a bar is placed, so a bucket's skip goes on from its mark.
-    struct Mark
-    {
-        int owner = -1;
-        uint32_t pos = 0;
-    };
-    std::vector<Mark> marks;
+    int shift = 2;
+    while ((1 << shift) < 4 * thickest)
+        ++shift;
+    CStackBands bands(lowest, shift);
+    // The bars i overlaps, a bar more than once if several spans do; and the
+    // spans that its pushes took out of their bands.
+    std::vector<int> hits(64), refile(spans.size() + 1);
     for (int pass = 0; pass < 2; ++pass) {
-        for (auto& bucket : grid)
-            bucket.clear();
-        for (Mark& m : marks)
-            m.owner = -1;
-        for (int j = 0; j < n; ++j) {
-            Bar& bj = bars[static_cast<size_t>(j)];
-            if (!bj.stacked)
+        bands.Clear();
+        for (int s = 0; s < static_cast<int>(spans.size()); ++s) {
+            const StackSpan& sp = spans[static_cast<size_t>(s)];
+            bands.Insert(spans, s, sp.u0 + bars[static_cast<size_t>(sp.bar)].moved);
+        }
+        for (int i = 0; i < n; ++i) {
+            const StackBar bi = bars[static_cast<size_t>(i)];
+            if (bi.firstSpan == bi.endSpan)
                 continue;
-            const Span* jFirst = spans.data() + bj.firstSpan;
-            const Span* jEnd = spans.data() + bj.endSpan;
-            const std::pair<int, int>* jAlong = alongOf.data() + bj.firstSpan;
-            const int rowsOfBuckets = static_cast<int>(grid.size()) / nAlong;
-            const int owner = pass * n + j;
-            // An entry is tested against every span of j, so a bucket that
-            // two spans of j reach is searched alike for both.
-            // Tested without branches: whether two bars touch is as good as random.
-            auto overlaps = [&](const Entry& e) {
-                bool hit = false;
-                for (const Span* s = jFirst; s != jEnd; ++s)
-                    hit |= (e.v0 < s->u1 + bj.moved) & (s->u0 + bj.moved < e.v1) & (e.a0 < s->a1) & (s->a0 < e.a1);
-                return hit;
-            };
-            for (int cursor = 0;;) {
-                int first = j;  // the first bar from cursor on that j overlaps now
-                for (const Span* sj = jFirst; sj != jEnd; ++sj) {
-                    const int x0 = jAlong[sj - jFirst].first, x1 = jAlong[sj - jFirst].second;
-                    const int y0 = acrossBucket(sj->u0 + bj.moved);
-                    const int y1 = std::min(acrossBucket(sj->u1 + bj.moved - 1), rowsOfBuckets - 1);
-                    for (int y = y0; y <= y1; ++y)
-                        for (int x = x0; x <= x1; ++x) {
-                            const size_t bi = static_cast<size_t>(y * nAlong + x);
-                            const std::vector<Entry>& b = grid[bi];
-                            const Entry* it = b.data();
-                            const Entry* end = it + b.size();
-                            Mark& mark = marks[bi];
-                            if (mark.owner == owner) {
-                                it += mark.pos;
-                            } else {
-                                mark.owner = owner;
-                                if (cursor > 0)
-                                    it = std::lower_bound(it, end, cursor, [](const Entry& e, int v) { return e.bar < v; });
-                            }
-                            while (it != end && it->bar < cursor)
-                                ++it;
-                            // Marked here, not where the search stops: another
-                            // bucket may hold an earlier bar, and what lies
-                            // beyond that one is tested again where j then is.
-                            mark.pos = static_cast<uint32_t>(it - b.data());
-                            for (; it != end && it->bar < first; ++it)
-                                first = overlaps(*it) ? it->bar : first;
+            for (int s = bi.firstSpan; s < bi.endSpan; ++s)
+                bands.Erase(spans, s);
+            int found = 0;
+            for (int s = bi.firstSpan; s < bi.endSpan; ++s) {
+                const StackSpan& sp = spans[static_cast<size_t>(s)];
+                const int w0 = sp.u0 + bi.moved, w1 = sp.u1 + bi.moved;
+                const int y0 = bands.BandOf(std::max(lowest, w0 - thickest + 1));
+                const int y1 = std::min(bands.BandOf(w1 - 1), bands.Count() - 1);
+                for (int y = y0; y <= y1; ++y) {
+                    const CStackBands::Band& b = bands.At(y);
+                    if (hits.size() < static_cast<size_t>(found + b.size + 4))
+                        hits.resize(static_cast<size_t>(found + b.size + 4) * 2);
+                    for (int q = 0; q < b.size; q += 4) {
+                        const CStackBands::Block& k = b.blocks[static_cast<size_t>(q / 4)];
+                        unsigned mask = Overlaps4(k, w0, w1, sp.a0, sp.a1);
+                        if (b.size - q < 4)
+                            mask &= (1u << (b.size - q)) - 1;
+                        // Without branches: whether two bars touch is as good as random.
+                        for (int l = 0; l < 4; ++l) {
+                            hits[static_cast<size_t>(found)] = k.bar[l];
+                            found += static_cast<int>((mask >> l) & 1);
                         }
+                    }
                 }
-                if (first == j)
-                    break;
-                bj.moved += bars[static_cast<size_t>(first)].step;
-                cursor = first + 1;
             }
-            // Placed for this pass: enter it where it lies.
-            for (const Span* sp = jFirst; sp != jEnd; ++sp) {
-                const Entry entry {j, sp->a0, sp->a1, sp->u0 + bj.moved, sp->u1 + bj.moved};
-                const int x0 = jAlong[sp - jFirst].first, x1 = jAlong[sp - jFirst].second;
-                const int y0 = acrossBucket(entry.v0), y1 = acrossBucket(entry.v1 - 1);
-                if (grid.size() < static_cast<size_t>((y1 + 1) * nAlong)) {
-                    grid.resize(static_cast<size_t>((y1 + 1) * nAlong));
-                    marks.resize(grid.size());
+            // Pushed, each once; a span that left its band is filed anew
+            // afterwards, which keeps the branches here few.
+            const int mark = pass * n + i, step = steps[static_cast<size_t>(i)];
+            int refiled = 0;
+            for (int h = 0; h < found; ++h) {
+                StackBar& bj = bars[static_cast<size_t>(hits[static_cast<size_t>(h)])];
+                const int fresh = bj.pushedBy != mark;
+                bj.pushedBy = mark;
+                const int moved = bj.moved += step & -fresh;
+                for (int s = bj.firstSpan, end = bj.endSpan; s < end; ++s) {
+                    const StackSpan& sp = spans[static_cast<size_t>(s)];
+                    const int v0 = sp.u0 + moved;
+                    bands.SetStart(sp, v0);
+                    refile[static_cast<size_t>(refiled)] = s;
+                    refiled += fresh & static_cast<int>(v0 >= sp.limit);
                 }
-                for (int y = y0; y <= y1; ++y)
-                    for (int x = x0; x <= x1; ++x)
-                        grid[static_cast<size_t>(y * nAlong + x)].push_back(entry);
+            }
+            for (int r = 0; r < refiled; ++r) {
+                const int s = refile[static_cast<size_t>(r)];
+                const StackSpan& sp = spans[static_cast<size_t>(s)];
+                bands.Erase(spans, s);
+                bands.Insert(spans, s, sp.u0 + bars[static_cast<size_t>(sp.bar)].moved);
             }
         }
     }
     for (int k = 0; k < n; ++k) {
-        const Bar& bar = bars[static_cast<size_t>(k)];
-        if (bar.moved == 0)
+        const int d = bars[static_cast<size_t>(k)].moved;
+        if (d == 0)
             continue;
-        const int d = bar.moved;
-        const CPagePoint m = columns ? CPagePoint {-d, 0} : CPagePoint {0, IsPlannerView() ? -d : d};
+        const CPagePoint m = columns ? CPagePoint {-d, 0} : CPagePoint {0, planner ? -d : d};
         auto* object = static_cast<CDayAppointmentBase*>(blocks.GetAt(k));
         for (int s = 0; s < object->SegmentCount(); ++s)
             object->Segment(s)->Shift(m.x, m.y);

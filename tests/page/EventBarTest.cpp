@@ -282,6 +282,52 @@ TEST(BarStacking, SameAsAllPairsWithMixedThicknessesAndHiddenDays)
     }
 }
 
+// The same on piles far deeper than a row, in every arrangement: bars
+// pushed through many rows of other bars and off the page, bars of several
+// months pushed by one segment and pushing with another, one style far
+// thicker than the rest (so thin bars are looked for well below a bar),
+// flat bars of a style of size 0, and a long thick bar that overlaps
+// hundreds of the bars after it.
+TEST(BarStacking, SameAsAllPairsOnDeepPiles)
+{
+    struct Case
+    {
+        bool planner, columns;
+        int divisor;
+        std::array<int32_t, 4> sizes;  // of the four styles the bars use
+    };
+    const Case cases[] = {
+        {true, false, 10, {-90, -600, 0, -140}},
+        {true, true, 10, {-140, 0, -90, -600}},
+        {false, false, 1, {-900, -6000, -1400, 0}},
+        {false, true, 1, {0, -900, -6000, -1400}},
+    };
+    std::mt19937 rng(424242);
+    int n = 0;
+    for (const Case& c : cases) {
+        EventWorld w;
+        w.layout->m_bPlannerView = c.planner;
+        w.layout->m_bMonthsAsColumns = c.columns;
+        w.view->m_bEnableLabelStyles = 1;
+        CPlannerTheme* theme = w.props.GetTheme(0);
+        for (int k = 0; k < 4; ++k)
+            theme->GetItem(TEXT_TYPE_FIRST_STYLE + k)->m_nSize = c.sizes[static_cast<size_t>(k)];
+        std::uniform_int_distribution<int> day(-10, 40), len(0, 75), size(0, 2), style(0, 3);
+        CPlannerAppointment* longBar = w.AddSpan("long", CPlannerTime(2024, 1, 1), CPlannerTime(2024, 3, 10), 2);
+        longBar->m_TextStyleSource = 1;
+        longBar->m_Style = 1;
+        for (int i = 0; i < 400; ++i) {
+            const CPlannerTime a = CPlannerTime::FromDayNumber(CPlannerTime(2024, 1, 1).DayNumber() + day(rng));
+            const CPlannerTime b = CPlannerTime::FromDayNumber(a.DayNumber() + len(rng));
+            CPlannerAppointment* e = w.AddSpan("bar " + std::to_string(i), a, b, size(rng));
+            e->m_TextStyleSource = 1;
+            e->m_Style = style(rng);
+        }
+        w.Build(c.divisor);
+        ExpectStackingAsAllPairs(w, "case " + std::to_string(n++));
+    }
+}
+
 TEST(BarDrawing, RoundedRealEndsPassesAndClipping)
 {
     EventWorld w;
