@@ -172,6 +172,10 @@ void StartToFirstPage(benchmark::State& state, const char* platform)
             state.SkipWithError("the program ended without painting a page");
             return;
         }
+        if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
+            state.SkipWithError("the program did not end cleanly after painting its page");
+            return;
+        }
         state.SetIterationTime(run.seconds);
         cpu += run.cpuSeconds;
     }

@@ -2,7 +2,9 @@
 // of a new window (the page built and drawn into a new cache, then copied),
 // the repaint after one event changed (the document's redraw hint, the page
 // built and drawn again), and a plain repaint from the cache (scrolling).
-// Target: the repaint after a change within 50 ms.
+// Target: the repaint after a change within 50 ms. The page is painted in
+// bands by several threads, so CPU time is the whole process's, beside the
+// wall time.
 
 #include "BusyPlanner.h"
 #include "app/TavoraDoc.h"
@@ -89,7 +91,7 @@ void BM_ViewFirstPaint(benchmark::State& state)
     }
     state.counters["builds_per_paint"] = benchmark::Counter(builds, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ViewFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewFirstPaint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // One event changed: the document's redraw hint, then the repaint that
 // builds and draws the page again.
@@ -117,7 +119,7 @@ void BM_ViewRedrawAfterChange(benchmark::State& state)
     state.counters["labels"] = view->Page().m_Labels.GetSize();
     state.counters["bars"] = view->Page().m_Blocks.GetSize();
 }
-BENCHMARK(BM_ViewRedrawAfterChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewRedrawAfterChange)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Where that time goes: the page built through the Qt context alone (no
 // drawing), and the whole build and draw into an image of the cache's size.
@@ -152,6 +154,6 @@ void BM_ViewRepaintFromCache(benchmark::State& state)
         view->viewport()->repaint();
     state.counters["builds"] = view->CacheBuilds() - before;
 }
-BENCHMARK(BM_ViewRepaintFromCache)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewRepaintFromCache)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace

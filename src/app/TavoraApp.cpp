@@ -504,10 +504,11 @@ bool CTavoraApp::InitInstance(const Options& options)
         }
         if (options.reportFirstPaint) {
             CTextbmpView::SetPaintedHook([this] {
-                CTextbmpView::SetPaintedHook(nullptr);
                 std::fputs("first page painted\n", stdout);
                 std::fflush(stdout);
                 QTimer::singleShot(0, this, [this] { RequestQuit(); });
+                // Last: this ends the hook, and with it what it captured.
+                CTextbmpView::SetPaintedHook(nullptr);
             });
         }
         m_frame->show();

@@ -356,8 +356,11 @@ void CTextbmpView::paintEvent(QPaintEvent* event)
     // The copy covers the outline's inner half.
     if (!m_cache.Surface().isNull()) {
         painter.drawImage(cacheRect.topLeft(), m_cache.Surface());
-        if (PaintedHook())
-            PaintedHook()();
+        if (PaintedHook()) {
+            // Called from a copy: a hook may replace itself.
+            const std::function<void()> hook = PaintedHook();
+            hook();
+        }
     }
 }
 

@@ -71,5 +71,10 @@ values="$XDG_CONFIG_HOME/tavora/CurrentUser/Software/Brevant/Tavora 2.x/.values"
 grep -qP '^dword\tMdbMonitor\t30$' "$values" || fail "the settings lack MdbMonitor"
 grep -qP '^dword\tIconsOffered\t1$' "$values" || fail "the first-run dialog did not count as offered"
 [ -f "$HOME/Documents/Tavora/Data/Examples/Family.tv" ] || fail "the examples were not copied"
+# Started to report its first painted page, it says so and ends by itself.
+status=0
+timeout 60 "$tavora" --report-first-paint "$data/Examples/Business.tv" > "$work/report.out" 2>&1 || status=$?
+[ "$status" -eq 0 ] || { cat "$work/report.out" >&2; fail "--report-first-paint ended with status $status"; }
+grep -qx "first page painted" "$work/report.out" || fail "--report-first-paint did not report the painted page"
 newlog | grep -E "OpenDocumentFile|PROMPT|Restore|Stopped|Ending" >&2
 echo "PASS"
