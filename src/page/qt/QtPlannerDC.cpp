@@ -74,7 +74,7 @@ QFont CQtPlannerDC::MakeFont(const CDCFont& f) const
 
 namespace {
 // Bounds of the shared caches: a page has a handful of fonts and some
-// thousands of distinct texts; past these the cache starts afresh.
+// thousands of distinct texts; past these a thread's cache starts afresh.
 constexpr size_t kMaxSharedFonts = 32;
 constexpr size_t kMaxTextsPerFont = 100000;
 constexpr size_t kMaxRunsPerFont = 4000;
@@ -106,11 +106,17 @@ std::shared_ptr<CQtPlannerDC::FontEntry> CQtPlannerDC::SharedFont(const FontKey&
         });
     }
     const std::thread::id self = std::this_thread::get_id();
-    for (const Slot& slot : *cache)
+    size_t mine = 0;
+    for (const Slot& slot : *cache) {
         if (slot.thread == self && slot.key == key)
             return slot.entry;
-    if (cache->size() >= kMaxSharedFonts)
-        cache->clear();  // contexts still drawing keep their own entries alive
+        mine += slot.thread == self;
+    }
+    // Bounded per thread, so that the threads painting bands of one page
+    // do not push each other's fonts out. Contexts still drawing keep their
+    // own entries alive.
+    if (mine >= kMaxSharedFonts)
+        std::erase_if(*cache, [&](const Slot& slot) { return slot.thread == self; });
     auto f = std::make_shared<FontEntry>();
     f->key = key.font;
     f->font = make();
