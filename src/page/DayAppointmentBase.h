@@ -21,6 +21,9 @@ public:
     CDayAppointmentBase(CPlannerPage* page, CPlannerAppointment* event, const CPlannerTime& start,
                         const CPlannerTime& end, int mode);
     ~CDayAppointmentBase() override;
+    // Makes a label of this page's (from an earlier build) the label a new
+    // one for event would be, keeping only its memory and string buffers.
+    void Reuse(CPlannerAppointment* event, const CPlannerTime& start, const CPlannerTime& end);
     const char* GetClassName() const override { return "CDayAppointmentBase"; }
 
     void Draw(CPlannerDC& dc, int pass) override;

@@ -281,6 +281,23 @@ void CPlannerPage::CalcList()
 
 // --- labels in a cell
 
+CDayAppointmentBase* CPlannerPage::NewLabel(CPlannerAppointment* e, const CPlannerTime& start, const CPlannerTime& end)
+{
+    if (m_SpareLabels.IsEmpty())
+        return new CDayAppointmentBase(this, e, start, end, CDayAppointmentBase::MODE_LABEL);
+    const int last = m_SpareLabels.GetUpperBound();
+    CDayAppointmentBase* label = m_SpareLabels.GetAt(last);
+    m_SpareLabels.RemoveAt(last);
+    label->Reuse(e, start, end);
+    return label;
+}
+
+void CPlannerPage::DropLabel(CDayAppointmentBase* label)
+{
+    if (label)
+        m_SpareLabels.Add(label);
+}
+
 void CPlannerPage::LabelMetrics(CPlannerDC& dc, int textType, int& W, int& sw, int& sh)
 {
     CLabelMetrics* known = nullptr;
@@ -400,7 +417,7 @@ void CDayAppointment::LayoutDay()
             start = !m_Date.IsValid() ? m_Date : !f.start.IsValid() ? f.start : CPlannerTime::FromDayNumber(day, f.startTime);
             end = !m_Date.IsValid() ? m_Date : !f.end.IsValid() ? f.end : CPlannerTime::FromDayNumber(day, f.endTime);
         }
-        auto* label = new CDayAppointmentBase(m_pPage, e, start, end, CDayAppointmentBase::MODE_LABEL);
+        CDayAppointmentBase* label = page.NewLabel(e, start, end);
         label->Recalc();
         label->SetupIcon(dc);
         // Any public holiday among the cell's events makes it one.
@@ -447,7 +464,7 @@ void CDayAppointment::LayoutDay()
         const CPageRect n = label->GetRect(false).Normalized();
         const bool out = n.left < C.left || n.right > C.right || n.top < C.top || n.bottom > C.bottom;
         if (out && L.m_bClipRow) {
-            delete label;
+            page.DropLabel(label);
             if (!hidden.empty())
                 hidden += "\n";
             hidden += e->m_Subject;

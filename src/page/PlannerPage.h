@@ -24,6 +24,7 @@ class CPlannerProfile;
 class CPlannerProperties;
 class CPlannerSet;
 class CThemeFont;
+class CDayAppointmentBase;
 
 // The named rectangles of a built page, in page units.
 struct CPageRegions
@@ -130,6 +131,12 @@ public:
     }
     // The event of the label LayoutDay is making.
     CPlacedEvent* m_pLabelEvent = nullptr;
+    // A label for an occurrence of e: one the last build made, set up anew,
+    // while there are any; a new one otherwise. A page makes and drops its
+    // labels by the ten thousand, and the old ones' memory and text buffers
+    // serve again. DropLabel takes back a label that was not placed.
+    CDayAppointmentBase* NewLabel(CPlannerAppointment* e, const CPlannerTime& start, const CPlannerTime& end);
+    void DropLabel(CDayAppointmentBase* label);
 
     // --- set-up and building
     void SetContext(CPlannerProperties* properties, CPlannerData* eventsData, const int* viewIndexRef);
@@ -341,6 +348,9 @@ private:
     std::vector<CPlacedEvent> m_PlacedEvents;
     bool m_bPlacing = false;
     mutable std::unordered_map<std::string, CCategoryFacts> m_CategoryFacts;
+    // Labels of the last build waiting to be used again (owned), the one to
+    // take next last.
+    CTypedPtrArray<CDayAppointmentBase> m_SpareLabels;
     IPageImageLoader* m_pImageLoader = nullptr;
     CPlannerTheme m_DefaultTheme;
     CPlannerLayout m_DefaultLayout;
