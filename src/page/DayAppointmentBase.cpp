@@ -312,7 +312,9 @@ void CDayAppointmentBase::SetupIcon(CPlannerDC& dc)
 
 CPageRect CDayAppointmentBase::PlaceLabel(CPlannerDC& dc, const CPageRect& area)
 {
-    std::string text;
+    // The old text's buffer (a label set up again keeps it) takes the new one.
+    std::string text = std::move(m_sText);
+    text.clear();
     CPageRect r = LabelText(dc, area, false, text);
     m_sText = std::move(text);
     m_rect = r;

@@ -38,6 +38,10 @@ bool Intersects(const CPageRect& a, const CPageRect& b)
     return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
+// Text types up to here (the fixed ones and the category styles) have their
+// label metrics by index while the events are placed.
+constexpr size_t kIndexedTextTypes = 64;
+
 bool IsStacked(const CDayAppointmentBase* b) { return b->GetBlockSize() != CDayAppointmentBase::BLOCK_DAY_WIDTH; }
 
 } // namespace
@@ -193,7 +197,9 @@ void CPlannerPage::CalcList()
         ~PlacingState()
         {
             page.m_SlotStarts.clear();
+            page.m_DayRects.clear();
             page.m_LabelMetrics.clear();
+            page.m_LabelMetricsByType.clear();
             page.m_TimeTexts.clear();
             page.m_EventFacts.clear();
             page.m_PlacedEvents.clear();
@@ -203,6 +209,7 @@ void CPlannerPage::CalcList()
         }
     } placing {*this};
     m_LabelMetrics.clear();
+    m_LabelMetricsByType.assign(kIndexedTextTypes, CLabelMetrics {});
     m_TimeTexts.clear();
     m_EventFacts.clear();
     m_PlacedEvents.clear();
@@ -217,6 +224,8 @@ void CPlannerPage::CalcList()
             starts[static_cast<size_t>(q) + 1] = starts[static_cast<size_t>(q)] + SlotExtent(q);
         m_SlotStarts = std::move(starts);
     }
+    m_DayRects.assign(static_cast<size_t>(m_DayCells.GetSize()), CKnownRect {});
+    m_lDayRectsFirst = m_DayCells.IsEmpty() ? 0 : m_DayCells.GetAt(0)->GetDate().DayNumber();
     const CPlannerTime rangeEnd = CPlannerTime::FromDayNumber(m_PageEnd.DayNumber());
     CAppointmentIterator iter(m_FirstDay, rangeEnd);
     // One holder per date; a map finds it where a search of the list would.
@@ -298,11 +307,19 @@ void CPlannerPage::DropLabel(CDayAppointmentBase* label)
         m_SpareLabels.Add(label);
 }
 
+CPlannerPage::CLabelMetrics& CPlannerPage::PlacingMetrics(int textType)
+{
+    // Asked for three times a label: an index, not a hash.
+    if (textType >= 0 && textType < static_cast<int>(m_LabelMetricsByType.size()))
+        return m_LabelMetricsByType[static_cast<size_t>(textType)];
+    return m_LabelMetrics[textType];
+}
+
 void CPlannerPage::LabelMetrics(CPlannerDC& dc, int textType, int& W, int& sw, int& sh)
 {
     CLabelMetrics* known = nullptr;
     if (m_bPlacing) {
-        known = &m_LabelMetrics[textType];
+        known = &PlacingMetrics(textType);
         if (known->known) {
             W = known->W;
             sw = known->sw;
@@ -325,7 +342,7 @@ void CPlannerPage::LabelMetrics(CPlannerDC& dc, int textType, int& W, int& sw, i
 
 int CPlannerPage::LabelIconHeight(CPlannerDC& dc, int textType)
 {
-    CLabelMetrics* known = m_bPlacing ? &m_LabelMetrics[textType] : nullptr;
+    CLabelMetrics* known = m_bPlacing ? &PlacingMetrics(textType) : nullptr;
     if (known && known->wy >= 0)
         return known->wy;
     CDCFont font;
@@ -339,7 +356,7 @@ int CPlannerPage::LabelIconHeight(CPlannerDC& dc, int textType)
 
 int CPlannerPage::BarThickness(CPlannerDC& dc, int textType)
 {
-    CLabelMetrics* known = m_bPlacing ? &m_LabelMetrics[textType] : nullptr;
+    CLabelMetrics* known = m_bPlacing ? &PlacingMetrics(textType) : nullptr;
     if (known && known->barF >= 0)
         return known->barF;
     CDCFont font;

@@ -594,6 +594,19 @@ CPageRect CPlannerPage::GetDayRect(const CPlannerTime& date) const
 {
     if (!date.IsValid() || !m_FirstDay.IsValid())
         return CPageRect();
+    // The slot depends on the date's day number alone (the parts SlotIndexOf
+    // takes are those of that day).
+    if (m_bPlacing && !m_DayRects.empty()) {
+        const long i = date.DayNumber() - m_lDayRectsFirst;
+        if (i >= 0 && i < static_cast<long>(m_DayRects.size())) {
+            CKnownRect& known = m_DayRects[static_cast<size_t>(i)];
+            if (!known.known) {
+                known.rect = GetSlotRect(std::abs(SlotIndexOf(date, m_FirstDay, IsPlannerView(), StartDay())));
+                known.known = true;
+            }
+            return known.rect;
+        }
+    }
     return GetSlotRect(std::abs(SlotIndexOf(date, m_FirstDay, IsPlannerView(), StartDay())));
 }
 

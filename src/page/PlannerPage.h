@@ -331,6 +331,16 @@ private:
     // While the events are placed (the grid cannot change then): where each
     // slot position begins along its band, summed as GetSlotRect sums it.
     std::vector<double> m_SlotStarts;
+    // And the slot rectangles of the cells' dates, by distance from the
+    // first cell's, as GetDayRect first works them out (bars ask for the
+    // same dates many times).
+    struct CKnownRect
+    {
+        bool known = false;
+        CPageRect rect;
+    };
+    mutable std::vector<CKnownRect> m_DayRects;
+    long m_lDayRectsFirst = 0;
     struct CLabelMetrics
     {
         bool known = false;
@@ -339,8 +349,11 @@ private:
         int barF = -1;  // BarThickness, once measured
     };
     int m_iBarDateHeight = -1;  // BarDateHeight while placing, once measured
-    // By text type, while the events are placed (m_bPlacing).
+    // By text type, while the events are placed (m_bPlacing): the usual
+    // small types by index, any other in the map.
+    std::vector<CLabelMetrics> m_LabelMetricsByType;
     std::unordered_map<int, CLabelMetrics> m_LabelMetrics;
+    CLabelMetrics& PlacingMetrics(int textType);
     std::unordered_map<int, std::string> m_TimeTexts;
     std::unordered_map<const CPlannerAppointment*, CPlacedEvent> m_EventFacts;
     // One per event with labels, in CalcList's order; reserved for every
