@@ -273,6 +273,17 @@ void CPlannerPage::CalcList()
                 f.end = e->GetOccurrenceEnd();
                 f.startTime = f.start.IsValid() ? f.start.TimeOfDay() : 0.0;
                 f.endTime = f.end.IsValid() ? f.end.TimeOfDay() : 0.0;
+                // What the labels ask of the event's categories, asked now
+                // while they are at hand (IsEventVisible just read them)
+                // rather than once the labels are made, cell by cell.
+                f.publicHoliday = e->IsPublicHoliday();
+                const int style = CPlannerObject::EventStyleIndex(this, e, false);
+                f.textType = style >= 0 ? style : TEXT_TYPE_DAY_CONTENT;
+                if (m_pView && m_pView->m_bEnableImages && e->m_ImageStyleSource == 0) {
+                    if (m_pProperties)
+                        f.icon = CategoryIcon(e->m_CategoryList);
+                    f.iconKnown = true;
+                }
                 m_PlacedEvents.push_back(std::move(f));
                 placed = &m_PlacedEvents.back();
             }
@@ -438,7 +449,7 @@ void CDayAppointment::LayoutDay()
         label->Recalc();
         label->SetupIcon(dc);
         // Any public holiday among the cell's events makes it one.
-        if (e->IsPublicHoliday())
+        if (placed.empty() ? e->IsPublicHoliday() : placed[k]->publicHoliday)
             cell->m_bPublicHoliday = true;
         int W, sw, sh;
         page.LabelMetrics(dc, label->EventTextType(), W, sw, sh);

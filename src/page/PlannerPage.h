@@ -63,6 +63,7 @@ struct CPlacedEvent
     // GetStartTime() and GetOccurrenceEnd(), and their times of day.
     CPlannerTime start, end;
     double startTime = 0.0, endTime = 0.0;
+    bool publicHoliday = false;  // IsPublicHoliday()
 };
 
 // The order CPlannerAppointment::SortEvents(events, true, 0) gives the
