@@ -57,6 +57,8 @@ public:
     int GetBlockSize() const { return m_iBlockSize; }
     const std::string& GetText() const { return m_sText; }
     CDayObject* GetStartDay() const { return m_pStartDay; }
+    // For a label, what Recalc would find: the cell of its start.
+    void SetStartDay(CDayObject* day) { m_pStartDay = day; }
     const CPageRect& GetEndSlot() const { return m_rcEndSlot; }
     CAppointmentBlockRect* Segment(int i) const { return m_Segments.GetAt(i); }
     int SegmentCount() const { return m_Segments.GetSize(); }

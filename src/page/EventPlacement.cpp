@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -51,18 +52,26 @@ bool IsStacked(const CDayAppointmentBase* b) { return b->GetBlockSize() != CDayA
 // priority end in the same order.
 void SortByPriority(std::vector<CPlacedEvent*>& events)
 {
+    // Sorted with each priority beside its record: the records lie all over
+    // the page's list of them, and the sort compares each many times.
     const int n = static_cast<int>(events.size());
+    std::vector<std::pair<int, CPlacedEvent*>> keyed;
+    keyed.reserve(events.size());
+    for (CPlacedEvent* e : events)
+        keyed.emplace_back(e->priority, e);
     for (int gap = (n + 1) / 2; gap > 0; gap /= 2)
         for (int j = gap; j < n; ++j)
             for (int i = j - gap; i >= 0; i -= gap) {
-                CPlacedEvent*& a = events[static_cast<size_t>(i)];
-                CPlacedEvent*& b = events[static_cast<size_t>(i + gap)];
+                std::pair<int, CPlacedEvent*>& a = keyed[static_cast<size_t>(i)];
+                std::pair<int, CPlacedEvent*>& b = keyed[static_cast<size_t>(i + gap)];
                 // Out of order as SortEvents has it: a of higher priority
                 // than b.
-                if (!(a->priority > b->priority))
+                if (!(a.first > b.first))
                     break;
                 std::swap(a, b);
             }
+    for (size_t k = 0; k < keyed.size(); ++k)
+        events[k] = keyed[k].second;
 }
 
 namespace {
@@ -446,7 +455,12 @@ void CDayAppointment::LayoutDay()
             end = !m_Date.IsValid() ? m_Date : !f.end.IsValid() ? f.end : CPlannerTime::FromDayNumber(day, f.endTime);
         }
         CDayAppointmentBase* label = page.NewLabel(e, start, end);
-        label->Recalc();
+        if (placed.empty())
+            label->Recalc();
+        else
+            // Its start falls on this date (made from its day number above):
+            // its cell is this one, unless it has no valid start.
+            label->SetStartDay(start.IsValid() ? cell : nullptr);
         label->SetupIcon(dc);
         // Any public holiday among the cell's events makes it one.
         if (placed.empty() ? e->IsPublicHoliday() : placed[k]->publicHoliday)

@@ -55,15 +55,16 @@ struct CPageMetrics
 // is taken once per event.
 struct CPlacedEvent
 {
+    // What every label reads first, the icon name last.
     CPlannerAppointment* event = nullptr;
     int priority = 0;
     int textType = -2;  // unknown
-    bool iconKnown = false;
-    std::string icon;
     // GetStartTime() and GetOccurrenceEnd(), and their times of day.
     CPlannerTime start, end;
     double startTime = 0.0, endTime = 0.0;
     bool publicHoliday = false;  // IsPublicHoliday()
+    bool iconKnown = false;
+    std::string icon;
 };
 
 // The order CPlannerAppointment::SortEvents(events, true, 0) gives the
