@@ -237,8 +237,6 @@ void CPlannerPage::CalcList()
     m_lDayRectsFirst = m_DayCells.IsEmpty() ? 0 : m_DayCells.GetAt(0)->GetDate().DayNumber();
     const CPlannerTime rangeEnd = CPlannerTime::FromDayNumber(m_PageEnd.DayNumber());
     CAppointmentIterator iter(m_FirstDay, rangeEnd);
-    // One holder per date; a map finds it where a search of the list would.
-    std::unordered_map<long, CDayAppointment*> holders;
     // Cells are one per date from the first: their dates' holders by distance.
     const long firstCell = m_DayCells.IsEmpty() ? 0 : m_DayCells.GetAt(0)->GetDate().DayNumber();
     std::vector<CDayAppointment*> byCell(static_cast<size_t>(m_DayCells.GetSize()), nullptr);
@@ -262,14 +260,16 @@ void CPlannerPage::CalcList()
                 continue;
             }
             // An occurrence whose date has no cell here (one ending at the
-            // page's first instant) gets no holder.
-            if (!CellOf(start))
+            // page's first instant) gets no holder. Cells are one per date
+            // from the first, as CellOf finds them: the date's day number
+            // gives both the cell and the holder.
+            if (!start.IsValid())
                 continue;
             const long day = start.DayNumber();
             const long index = day - firstCell;
-            CDayAppointment*& holder = index >= 0 && index < static_cast<long>(byCell.size())
-                                           ? byCell[static_cast<size_t>(index)]
-                                           : holders[day];
+            if (index < 0 || index >= static_cast<long>(byCell.size()))
+                continue;
+            CDayAppointment*& holder = byCell[static_cast<size_t>(index)];
             if (!holder) {
                 holder = new CDayAppointment(this, CPlannerTime::FromDayNumber(day), GetDayRect(start));
                 m_DayEvents.Add(holder);
