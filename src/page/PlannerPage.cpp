@@ -288,6 +288,9 @@ void CPlannerPage::Build(CPlannerDC& dc, const CPageRect& paper, const CPageRect
         CTimed t(kTimeAttach);
         CalcList();
     }
+    // Old labels this build did not take again go now, with the pictures
+    // they hold, rather than wait for a bigger page.
+    m_SpareLabels.RemoveAll(true);
     if (KeyPosition() != 0)
         MakeKey();
     Reselect();

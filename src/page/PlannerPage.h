@@ -363,8 +363,8 @@ private:
     std::vector<CPlacedEvent> m_PlacedEvents;
     bool m_bPlacing = false;
     mutable std::unordered_map<std::string, CCategoryFacts> m_CategoryFacts;
-    // Labels of the last build waiting to be used again (owned), the one to
-    // take next last.
+    // Labels of the last build waiting to be used again during this one
+    // (owned), the one to take next last.
     CTypedPtrArray<CDayAppointmentBase> m_SpareLabels;
     IPageImageLoader* m_pImageLoader = nullptr;
     CPlannerTheme m_DefaultTheme;
