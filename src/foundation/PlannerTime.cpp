@@ -26,7 +26,12 @@ bool Decompose(double dt, long& day, long& secs)
     double whole = std::trunc(dt);
     double frac = std::fabs(dt - whole);
     day = static_cast<long>(whole);
-    secs = std::lround(frac * 86400.0);
+    // Half away from zero, as lround, without the library call: the value
+    // is below 86400, so its whole part and the rest are exact.
+    const double x = frac * 86400.0;
+    secs = static_cast<long>(x);
+    if (x - static_cast<double>(secs) >= 0.5)
+        ++secs;
     if (secs >= 86400) {
         secs -= 86400;
         ++day;

@@ -88,6 +88,52 @@ CDayAppointmentBase::CDayAppointmentBase(CPlannerPage* page, CPlannerAppointment
 
 CDayAppointmentBase::~CDayAppointmentBase() { m_Segments.RemoveAll(true); }
 
+void CDayAppointmentBase::Reuse(CPlannerAppointment* event, const CPlannerTime& start, const CPlannerTime& end)
+{
+    TV_ASSERT(event);
+    // Everything the constructor sets for a label, member by member; the
+    // strings are assigned or cleared so that they keep their buffers.
+    // CPlannerObject
+    m_rect = CPageRect();
+    m_ptStartAnchor = m_ptEndAnchor = m_ptDrag = m_ptHit = CPagePoint {};
+    m_Date = start;
+    m_iObjectType = PLANNER_OBJECT_EVENT;
+    m_iValue = 0;
+    if (event)
+        m_sName = event->m_Subject;
+    else
+        m_sName.clear();
+    m_sTipText.clear();
+    m_iDragMode = -1;
+    m_iHitPart = -1;
+    m_bDragging = false;
+    m_pSpareEvent.reset();
+    m_bPublicHoliday = false;
+    m_bMarker = false;
+    m_bSelected = false;
+    m_iStyleNumber = -1;
+    // CImageObject
+    m_sIconFile.clear();
+    m_pImage.reset();
+    m_iIconSize = 0;
+    m_bHasIcon = false;
+    // this class
+    m_pAppointment = event;
+    m_Start = start;
+    m_End = end;
+    m_SelectedDate = CPlannerTime::Null();
+    m_iMode = MODE_LABEL;
+    m_iBlockSize = BLOCK_NARROW;
+    m_sText.clear();
+    m_Segments.RemoveAll(true);
+    m_pStartDay = nullptr;
+    m_rcEndSlot = CPageRect();
+    m_sLoadedIcon.clear();
+    m_pShadedImage.reset();
+    m_iTextType = -2;
+    SetEdgesMovable(true, true);  // a label holds both real ends
+}
+
 CPlannerAppointment* CDayAppointmentBase::GetAppointment(bool strict)
 {
     if (m_pAppointment)
@@ -266,7 +312,9 @@ void CDayAppointmentBase::SetupIcon(CPlannerDC& dc)
 
 CPageRect CDayAppointmentBase::PlaceLabel(CPlannerDC& dc, const CPageRect& area)
 {
-    std::string text;
+    // The old text's buffer (a label set up again keeps it) takes the new one.
+    std::string text = std::move(m_sText);
+    text.clear();
     CPageRect r = LabelText(dc, area, false, text);
     m_sText = std::move(text);
     m_rect = r;

@@ -21,6 +21,9 @@ public:
     CDayAppointmentBase(CPlannerPage* page, CPlannerAppointment* event, const CPlannerTime& start,
                         const CPlannerTime& end, int mode);
     ~CDayAppointmentBase() override;
+    // Makes a label of this page's (from an earlier build) the label a new
+    // one for event would be, keeping only its memory and string buffers.
+    void Reuse(CPlannerAppointment* event, const CPlannerTime& start, const CPlannerTime& end);
     const char* GetClassName() const override { return "CDayAppointmentBase"; }
 
     void Draw(CPlannerDC& dc, int pass) override;
@@ -54,6 +57,8 @@ public:
     int GetBlockSize() const { return m_iBlockSize; }
     const std::string& GetText() const { return m_sText; }
     CDayObject* GetStartDay() const { return m_pStartDay; }
+    // For a label, what Recalc would find: the cell of its start.
+    void SetStartDay(CDayObject* day) { m_pStartDay = day; }
     const CPageRect& GetEndSlot() const { return m_rcEndSlot; }
     CAppointmentBlockRect* Segment(int i) const { return m_Segments.GetAt(i); }
     int SegmentCount() const { return m_Segments.GetSize(); }

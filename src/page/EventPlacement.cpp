@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -43,6 +44,10 @@ bool Intersects(const CPageRect& a, const CPageRect& b)
     return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
+// Text types up to here (the fixed ones and the category styles) have their
+// label metrics by index while the events are placed.
+constexpr size_t kIndexedTextTypes = 64;
+
 bool IsStacked(const CDayAppointmentBase* b) { return b->GetBlockSize() != CDayAppointmentBase::BLOCK_DAY_WIDTH; }
 
 } // namespace
@@ -52,18 +57,26 @@ bool IsStacked(const CDayAppointmentBase* b) { return b->GetBlockSize() != CDayA
 // priority end in the same order.
 void SortByPriority(std::vector<CPlacedEvent*>& events)
 {
+    // Sorted with each priority beside its record: the records lie all over
+    // the page's list of them, and the sort compares each many times.
     const int n = static_cast<int>(events.size());
+    std::vector<std::pair<int, CPlacedEvent*>> keyed;
+    keyed.reserve(events.size());
+    for (CPlacedEvent* e : events)
+        keyed.emplace_back(e->priority, e);
     for (int gap = (n + 1) / 2; gap > 0; gap /= 2)
         for (int j = gap; j < n; ++j)
             for (int i = j - gap; i >= 0; i -= gap) {
-                CPlacedEvent*& a = events[static_cast<size_t>(i)];
-                CPlacedEvent*& b = events[static_cast<size_t>(i + gap)];
+                std::pair<int, CPlacedEvent*>& a = keyed[static_cast<size_t>(i)];
+                std::pair<int, CPlacedEvent*>& b = keyed[static_cast<size_t>(i + gap)];
                 // Out of order as SortEvents has it: a of higher priority
                 // than b.
-                if (!(a->priority > b->priority))
+                if (!(a.first > b.first))
                     break;
                 std::swap(a, b);
             }
+    for (size_t k = 0; k < keyed.size(); ++k)
+        events[k] = keyed[k].second;
 }
 
 namespace {
@@ -198,7 +211,9 @@ void CPlannerPage::CalcList()
         ~PlacingState()
         {
             page.m_SlotStarts.clear();
+            page.m_DayRects.clear();
             page.m_LabelMetrics.clear();
+            page.m_LabelMetricsByType.clear();
             page.m_TimeTexts.clear();
             page.m_EventFacts.clear();
             page.m_PlacedEvents.clear();
@@ -208,6 +223,7 @@ void CPlannerPage::CalcList()
         }
     } placing {*this};
     m_LabelMetrics.clear();
+    m_LabelMetricsByType.assign(kIndexedTextTypes, CLabelMetrics {});
     m_TimeTexts.clear();
     m_EventFacts.clear();
     m_PlacedEvents.clear();
@@ -222,10 +238,10 @@ void CPlannerPage::CalcList()
             starts[static_cast<size_t>(q) + 1] = starts[static_cast<size_t>(q)] + SlotExtent(q);
         m_SlotStarts = std::move(starts);
     }
+    m_DayRects.assign(static_cast<size_t>(m_DayCells.GetSize()), CKnownRect {});
+    m_lDayRectsFirst = m_DayCells.IsEmpty() ? 0 : m_DayCells.GetAt(0)->GetDate().DayNumber();
     const CPlannerTime rangeEnd = CPlannerTime::FromDayNumber(m_PageEnd.DayNumber());
     CAppointmentIterator iter(m_FirstDay, rangeEnd);
-    // One holder per date; a map finds it where a search of the list would.
-    std::unordered_map<long, CDayAppointment*> holders;
     // Cells are one per date from the first: their dates' holders by distance.
     const long firstCell = m_DayCells.IsEmpty() ? 0 : m_DayCells.GetAt(0)->GetDate().DayNumber();
     std::vector<CDayAppointment*> byCell(static_cast<size_t>(m_DayCells.GetSize()), nullptr);
@@ -249,14 +265,16 @@ void CPlannerPage::CalcList()
                 continue;
             }
             // An occurrence whose date has no cell here (one ending at the
-            // page's first instant) gets no holder.
-            if (!CellOf(start))
+            // page's first instant) gets no holder. Cells are one per date
+            // from the first, as CellOf finds them: the date's day number
+            // gives both the cell and the holder.
+            if (!start.IsValid())
                 continue;
             const long day = start.DayNumber();
             const long index = day - firstCell;
-            CDayAppointment*& holder = index >= 0 && index < static_cast<long>(byCell.size())
-                                           ? byCell[static_cast<size_t>(index)]
-                                           : holders[day];
+            if (index < 0 || index >= static_cast<long>(byCell.size()))
+                continue;
+            CDayAppointment*& holder = byCell[static_cast<size_t>(index)];
             if (!holder) {
                 holder = new CDayAppointment(this, CPlannerTime::FromDayNumber(day), GetDayRect(start));
                 m_DayEvents.Add(holder);
@@ -269,6 +287,17 @@ void CPlannerPage::CalcList()
                 f.end = e->GetOccurrenceEnd();
                 f.startTime = f.start.IsValid() ? f.start.TimeOfDay() : 0.0;
                 f.endTime = f.end.IsValid() ? f.end.TimeOfDay() : 0.0;
+                // What the labels ask of the event's categories, asked now
+                // while they are at hand (IsEventVisible just read them)
+                // rather than once the labels are made, cell by cell.
+                f.publicHoliday = e->IsPublicHoliday();
+                const int style = CPlannerObject::EventStyleIndex(this, e, false);
+                f.textType = style >= 0 ? style : TEXT_TYPE_DAY_CONTENT;
+                if (m_pView && m_pView->m_bEnableImages && e->m_ImageStyleSource == 0) {
+                    if (m_pProperties)
+                        f.icon = CategoryIcon(e->m_CategoryList);
+                    f.iconKnown = true;
+                }
                 m_PlacedEvents.push_back(std::move(f));
                 placed = &m_PlacedEvents.back();
             }
@@ -286,11 +315,36 @@ void CPlannerPage::CalcList()
 
 // --- labels in a cell
 
+CDayAppointmentBase* CPlannerPage::NewLabel(CPlannerAppointment* e, const CPlannerTime& start, const CPlannerTime& end)
+{
+    if (m_SpareLabels.IsEmpty())
+        return new CDayAppointmentBase(this, e, start, end, CDayAppointmentBase::MODE_LABEL);
+    const int last = m_SpareLabels.GetUpperBound();
+    CDayAppointmentBase* label = m_SpareLabels.GetAt(last);
+    m_SpareLabels.RemoveAt(last);
+    label->Reuse(e, start, end);
+    return label;
+}
+
+void CPlannerPage::DropLabel(CDayAppointmentBase* label)
+{
+    if (label)
+        m_SpareLabels.Add(label);
+}
+
+CPlannerPage::CLabelMetrics& CPlannerPage::PlacingMetrics(int textType)
+{
+    // Asked for three times a label: an index, not a hash.
+    if (textType >= 0 && textType < static_cast<int>(m_LabelMetricsByType.size()))
+        return m_LabelMetricsByType[static_cast<size_t>(textType)];
+    return m_LabelMetrics[textType];
+}
+
 void CPlannerPage::LabelMetrics(CPlannerDC& dc, int textType, int& W, int& sw, int& sh)
 {
     CLabelMetrics* known = nullptr;
     if (m_bPlacing) {
-        known = &m_LabelMetrics[textType];
+        known = &PlacingMetrics(textType);
         if (known->known) {
             W = known->W;
             sw = known->sw;
@@ -313,7 +367,7 @@ void CPlannerPage::LabelMetrics(CPlannerDC& dc, int textType, int& W, int& sw, i
 
 int CPlannerPage::LabelIconHeight(CPlannerDC& dc, int textType)
 {
-    CLabelMetrics* known = m_bPlacing ? &m_LabelMetrics[textType] : nullptr;
+    CLabelMetrics* known = m_bPlacing ? &PlacingMetrics(textType) : nullptr;
     if (known && known->wy >= 0)
         return known->wy;
     CDCFont font;
@@ -327,7 +381,7 @@ int CPlannerPage::LabelIconHeight(CPlannerDC& dc, int textType)
 
 int CPlannerPage::BarThickness(CPlannerDC& dc, int textType)
 {
-    CLabelMetrics* known = m_bPlacing ? &m_LabelMetrics[textType] : nullptr;
+    CLabelMetrics* known = m_bPlacing ? &PlacingMetrics(textType) : nullptr;
     if (known && known->barF >= 0)
         return known->barF;
     CDCFont font;
@@ -405,11 +459,16 @@ void CDayAppointment::LayoutDay()
             start = !m_Date.IsValid() ? m_Date : !f.start.IsValid() ? f.start : CPlannerTime::FromDayNumber(day, f.startTime);
             end = !m_Date.IsValid() ? m_Date : !f.end.IsValid() ? f.end : CPlannerTime::FromDayNumber(day, f.endTime);
         }
-        auto* label = new CDayAppointmentBase(m_pPage, e, start, end, CDayAppointmentBase::MODE_LABEL);
-        label->Recalc();
+        CDayAppointmentBase* label = page.NewLabel(e, start, end);
+        if (placed.empty())
+            label->Recalc();
+        else
+            // Its start falls on this date (made from its day number above):
+            // its cell is this one, unless it has no valid start.
+            label->SetStartDay(start.IsValid() ? cell : nullptr);
         label->SetupIcon(dc);
         // Any public holiday among the cell's events makes it one.
-        if (e->IsPublicHoliday())
+        if (placed.empty() ? e->IsPublicHoliday() : placed[k]->publicHoliday)
             cell->m_bPublicHoliday = true;
         int W, sw, sh;
         page.LabelMetrics(dc, label->EventTextType(), W, sw, sh);
@@ -452,7 +511,7 @@ void CDayAppointment::LayoutDay()
         const CPageRect n = label->GetRect(false).Normalized();
         const bool out = n.left < C.left || n.right > C.right || n.top < C.top || n.bottom > C.bottom;
         if (out && L.m_bClipRow) {
-            delete label;
+            page.DropLabel(label);
             if (!hidden.empty())
                 hidden += "\n";
             hidden += e->m_Subject;

@@ -192,6 +192,24 @@ void CPlannerObject::DrawNameBox(CPlannerDC& dc)
     dc.TextOut(box.left, box.bottom, " " + m_sName + " ");
 }
 
+int CPlannerObject::EventStyleIndex(const CPlannerPage* page, const CPlannerAppointment* e, bool force)
+{
+    const CPlannerSet* view = page ? page->GetView() : nullptr;
+    if (!(force || (view && view->m_bEnableLabelStyles)))
+        return -1;
+    if (!e || !page)
+        return TEXT_TYPE_DAY_CONTENT;
+    int n = -1;
+    if (e->m_TextStyleSource == 1) {
+        n = e->m_Style;
+    } else if (!e->m_CategoryList.empty()) {
+        // The first category the layer set lists, else the event's first.
+        const CCategory* category = page->StyleCategory(e->m_CategoryList);
+        n = category ? category->m_nStyle : -1;
+    }
+    return n >= 0 ? TEXT_TYPE_FIRST_STYLE + n : TEXT_TYPE_DAY_CONTENT;
+}
+
 int CPlannerObject::GetStyleIndex(bool force) const
 {
     switch (m_iObjectType) {
@@ -199,18 +217,7 @@ int CPlannerObject::GetStyleIndex(bool force) const
         const CPlannerSet* view = m_pPage ? m_pPage->GetView() : nullptr;
         if (!(force || (view && view->m_bEnableLabelStyles)))
             return -1;
-        CPlannerAppointment* e = const_cast<CPlannerObject*>(this)->GetAppointment(true);
-        if (!e || !m_pPage)
-            return TEXT_TYPE_DAY_CONTENT;
-        int n = -1;
-        if (e->m_TextStyleSource == 1) {
-            n = e->m_Style;
-        } else if (!e->m_CategoryList.empty()) {
-            // The first category the layer set lists, else the event's first.
-            const CCategory* category = m_pPage->StyleCategory(e->m_CategoryList);
-            n = category ? category->m_nStyle : -1;
-        }
-        return n >= 0 ? TEXT_TYPE_FIRST_STYLE + n : TEXT_TYPE_DAY_CONTENT;
+        return EventStyleIndex(m_pPage, const_cast<CPlannerObject*>(this)->GetAppointment(true), force);
     }
     case 4: case 5: case 6: return TEXT_TYPE_TITLE;
     case 8: case 9: case 10: return TEXT_TYPE_FOOTER;

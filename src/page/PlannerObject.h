@@ -85,6 +85,8 @@ public:
     int GetObjectType() const { return m_iObjectType; }
     // The style (combined index) the object's text takes, -1 for none.
     int GetStyleIndex(bool force) const;
+    // GetStyleIndex of an event object of page for event e.
+    static int EventStyleIndex(const CPlannerPage* page, const CPlannerAppointment* e, bool force);
     const std::string& GetName() const { return m_sName; }
     void SetName(const std::string& name) { m_sName = name; }
     uint32_t GetValue() const { return m_iValue; }

@@ -1,5 +1,7 @@
 #include "page/PlannerPage.h"
 
+#include "page/DayAppointmentBase.h"
+
 #include "foundation/Assert.h"
 #include "foundation/Watch.h"
 #include "planner/Category.h"
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <typeinfo>
 
 namespace {
 
@@ -230,10 +233,22 @@ void CPlannerPage::Clear()
                                    static_cast<CExtendedObArray*>(&m_DayLabels), static_cast<CExtendedObArray*>(&m_Lines),
                                    static_cast<CExtendedObArray*>(&m_Corners),
                                    static_cast<CExtendedObArray*>(&m_UnusedSlots),
-                                   static_cast<CExtendedObArray*>(&m_Blocks), static_cast<CExtendedObArray*>(&m_Labels),
-                                   static_cast<CExtendedObArray*>(&m_Key),
+                                   static_cast<CExtendedObArray*>(&m_Blocks), static_cast<CExtendedObArray*>(&m_Key),
                                    static_cast<CExtendedObArray*>(&m_ElapsedLine)})
         list->RemoveAll(true);
+    // The labels wait for the next build (NewLabel), in reverse so that it
+    // takes them in the order they were made. Only plain labels: anything
+    // else put on the list goes as before.
+    m_SpareLabels.Reserve(m_SpareLabels.GetSize() + m_Labels.GetSize());
+    for (int i = m_Labels.GetSize() - 1; i >= 0; --i) {
+        CPlannerObject* o = m_Labels.GetAt(i);
+        auto* label = o && typeid(*o) == typeid(CDayAppointmentBase) ? static_cast<CDayAppointmentBase*>(o) : nullptr;
+        if (label && label->GetMode() == CDayAppointmentBase::MODE_LABEL && label->GetPage() == this)
+            m_SpareLabels.Add(label);
+        else
+            delete o;
+    }
+    m_Labels.RemoveAll(false);
     m_DayEvents.Reserve(512);
     m_Frame.Reserve(512);
     m_MonthLabels.Reserve(12);
@@ -273,6 +288,9 @@ void CPlannerPage::Build(CPlannerDC& dc, const CPageRect& paper, const CPageRect
         CTimed t(kTimeAttach);
         CalcList();
     }
+    // Old labels this build did not take again go now, with the pictures
+    // they hold, rather than wait for a bigger page.
+    m_SpareLabels.RemoveAll(true);
     if (KeyPosition() != 0)
         MakeKey();
     Reselect();
@@ -579,6 +597,19 @@ CPageRect CPlannerPage::GetDayRect(const CPlannerTime& date) const
 {
     if (!date.IsValid() || !m_FirstDay.IsValid())
         return CPageRect();
+    // The slot depends on the date's day number alone (the parts SlotIndexOf
+    // takes are those of that day).
+    if (m_bPlacing && !m_DayRects.empty()) {
+        const long i = date.DayNumber() - m_lDayRectsFirst;
+        if (i >= 0 && i < static_cast<long>(m_DayRects.size())) {
+            CKnownRect& known = m_DayRects[static_cast<size_t>(i)];
+            if (!known.known) {
+                known.rect = GetSlotRect(std::abs(SlotIndexOf(date, m_FirstDay, IsPlannerView(), StartDay())));
+                known.known = true;
+            }
+            return known.rect;
+        }
+    }
     return GetSlotRect(std::abs(SlotIndexOf(date, m_FirstDay, IsPlannerView(), StartDay())));
 }
 

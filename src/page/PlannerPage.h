@@ -24,6 +24,7 @@ class CPlannerProfile;
 class CPlannerProperties;
 class CPlannerSet;
 class CThemeFont;
+class CDayAppointmentBase;
 
 // The named rectangles of a built page, in page units.
 struct CPageRegions
@@ -54,14 +55,16 @@ struct CPageMetrics
 // is taken once per event.
 struct CPlacedEvent
 {
+    // What every label reads first, the icon name last.
     CPlannerAppointment* event = nullptr;
     int priority = 0;
     int textType = -2;  // unknown
-    bool iconKnown = false;
-    std::string icon;
     // GetStartTime() and GetOccurrenceEnd(), and their times of day.
     CPlannerTime start, end;
     double startTime = 0.0, endTime = 0.0;
+    bool publicHoliday = false;  // IsPublicHoliday()
+    bool iconKnown = false;
+    std::string icon;
 };
 
 // The order CPlannerAppointment::SortEvents(events, true, 0) gives the
@@ -130,6 +133,12 @@ public:
     }
     // The event of the label LayoutDay is making.
     CPlacedEvent* m_pLabelEvent = nullptr;
+    // A label for an occurrence of e: one the last build made, set up anew,
+    // while there are any; a new one otherwise. A page makes and drops its
+    // labels by the ten thousand, and the old ones' memory and text buffers
+    // serve again. DropLabel takes back a label that was not placed.
+    CDayAppointmentBase* NewLabel(CPlannerAppointment* e, const CPlannerTime& start, const CPlannerTime& end);
+    void DropLabel(CDayAppointmentBase* label);
 
     // --- set-up and building
     void SetContext(CPlannerProperties* properties, CPlannerData* eventsData, const int* viewIndexRef);
@@ -324,6 +333,16 @@ private:
     // While the events are placed (the grid cannot change then): where each
     // slot position begins along its band, summed as GetSlotRect sums it.
     std::vector<double> m_SlotStarts;
+    // And the slot rectangles of the cells' dates, by distance from the
+    // first cell's, as GetDayRect first works them out (bars ask for the
+    // same dates many times).
+    struct CKnownRect
+    {
+        bool known = false;
+        CPageRect rect;
+    };
+    mutable std::vector<CKnownRect> m_DayRects;
+    long m_lDayRectsFirst = 0;
     struct CLabelMetrics
     {
         bool known = false;
@@ -332,8 +351,11 @@ private:
         int barF = -1;  // BarThickness, once measured
     };
     int m_iBarDateHeight = -1;  // BarDateHeight while placing, once measured
-    // By text type, while the events are placed (m_bPlacing).
+    // By text type, while the events are placed (m_bPlacing): the usual
+    // small types by index, any other in the map.
+    std::vector<CLabelMetrics> m_LabelMetricsByType;
     std::unordered_map<int, CLabelMetrics> m_LabelMetrics;
+    CLabelMetrics& PlacingMetrics(int textType);
     std::unordered_map<int, std::string> m_TimeTexts;
     std::unordered_map<const CPlannerAppointment*, CPlacedEvent> m_EventFacts;
     // One per event with labels, in CalcList's order; reserved for every
@@ -341,6 +363,9 @@ private:
     std::vector<CPlacedEvent> m_PlacedEvents;
     bool m_bPlacing = false;
     mutable std::unordered_map<std::string, CCategoryFacts> m_CategoryFacts;
+    // Labels of the last build waiting to be used again during this one
+    // (owned), the one to take next last.
+    CTypedPtrArray<CDayAppointmentBase> m_SpareLabels;
     IPageImageLoader* m_pImageLoader = nullptr;
     CPlannerTheme m_DefaultTheme;
     CPlannerLayout m_DefaultLayout;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <tuple>
+
 TEST(PlannerTime, EpochAndPartsRoundTrip)
 {
     CPlannerTime epoch(1899, 12, 30);
@@ -23,6 +26,29 @@ TEST(PlannerTime, EpochAndPartsRoundTrip)
         int y, mo, d, h, mi, s;
         ASSERT_TRUE(CPlannerTime(c.dt).GetParts(y, mo, d, h, mi, s));
         EXPECT_EQ(std::make_tuple(y, mo, d, h, mi, s), std::make_tuple(c.y, c.mo, c.d, c.h, c.mi, c.s));
+    }
+}
+
+// A value splits into the nearest whole second, halves away from zero, on
+// both sides of day 0; a hair below midnight is the next day's midnight.
+TEST(PlannerTime, ValuesRoundToTheNearestSecond)
+{
+    struct Case { double dt; long day; int h, mi, s; };
+    const Case cases[] = {
+        {45351.0 + 10.5 / 86400.0, 45351, 0, 0, 11},           // a half goes up
+        {45351.0 + 10.4999 / 86400.0, 45351, 0, 0, 10},
+        {45351.0 + 86399.5 / 86400.0, 45352, 0, 0, 0},        // rounds into the next day
+        {45351.0 + 86399.49 / 86400.0, 45351, 23, 59, 59},
+        {std::nextafter(45352.0, 0.0), 45352, 0, 0, 0},
+        {-1.0 - 0.5 / 86400.0, -1, 0, 0, 1},                   // before day 0 the part counts from midnight
+        {-1.0 - 86399.7 / 86400.0, 0, 0, 0, 0},
+        {0.5 / 86400.0, 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dt);
+        const CPlannerTime t(c.dt);
+        EXPECT_EQ(t.DayNumber(), c.day);
+        EXPECT_EQ(std::make_tuple(t.GetHour(), t.GetMinute(), t.GetSecond()), std::make_tuple(c.h, c.mi, c.s));
     }
 }
 
