@@ -4,7 +4,8 @@
 // fresh process with its own home folder made once in the set-up, already
 // past its first run. Runs on the offscreen platform, and on the X display
 // as well when one is there (scripts/bench runs this program under
-// xvfb-run). Target: the first page within 300 ms of the start.
+// xvfb-run, in a session bus as a desktop has one). Target: the first page
+// within 300 ms of the start.
 
 #include "BusyPlanner.h"
 

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -123,7 +122,7 @@ public:
         if (GetFont().escapement % 3600 != 0)
             turn.rotate(GetFont().escapement / 10.0);
         Reach(turn.mapRect(local));
-        CDrawList::Op& op = Write(CDrawList::kText, {x, y});
+        CDrawList::Op& op = Write(CDrawList::kText, x, y);
         op.at = m_list.texts.size();
         op.count = static_cast<uint32_t>(text.size());
         m_list.texts += text;
@@ -133,7 +132,7 @@ public:
         Op(2);
         MixRect(rect), Mix(colour), Mix(m_aa);
         Reach(m_target.MapRect(rect).adjusted(-1, -1, 1, 1));
-        Write(CDrawList::kFill, {rect.left, rect.top, rect.right, rect.bottom, static_cast<int>(colour)});
+        Write(CDrawList::kFill, rect.left, rect.top, rect.right, rect.bottom, static_cast<int>(colour));
     }
     void OutlineRect(const CPageRect& rect) override
     {
@@ -146,30 +145,30 @@ public:
     void Rectangle(const CPageRect& rect) override
     {
         Shape(3, rect, false);
-        Write(CDrawList::kRectangle, {rect.left, rect.top, rect.right, rect.bottom});
+        Write(CDrawList::kRectangle, rect.left, rect.top, rect.right, rect.bottom);
     }
     void RoundRect(const CPageRect& rect, int ellipseWidth, int ellipseHeight) override
     {
         Shape(4, rect, true);
         Mix(ellipseWidth), Mix(ellipseHeight);
-        Write(CDrawList::kRoundRect, {rect.left, rect.top, rect.right, rect.bottom, ellipseWidth, ellipseHeight});
+        Write(CDrawList::kRoundRect, rect.left, rect.top, rect.right, rect.bottom, ellipseWidth, ellipseHeight);
     }
     void Ellipse(const CPageRect& rect) override
     {
         Shape(5, rect, true);
-        Write(CDrawList::kEllipse, {rect.left, rect.top, rect.right, rect.bottom});
+        Write(CDrawList::kEllipse, rect.left, rect.top, rect.right, rect.bottom);
     }
     void Pie(const CPageRect& box, CPagePoint start, CPagePoint end) override
     {
         Shape(6, box, true);
         Mix(start.x), Mix(start.y), Mix(end.x), Mix(end.y);
-        Write(CDrawList::kPie, {box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y});
+        Write(CDrawList::kPie, box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y);
     }
     void Arc(const CPageRect& box, CPagePoint start, CPagePoint end) override
     {
         Shape(7, box, true);
         Mix(start.x), Mix(start.y), Mix(end.x), Mix(end.y);
-        Write(CDrawList::kArc, {box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y});
+        Write(CDrawList::kArc, box.left, box.top, box.right, box.bottom, start.x, start.y, end.x, end.y);
     }
     void Polygon(const std::vector<CPagePoint>& points) override
     {
@@ -189,7 +188,7 @@ public:
         const QPointF a = m_target.Map(m_current.x, m_current.y), b = m_target.Map(x, y);
         Reach(QRectF(a, b).normalized().adjusted(-PenReach(), -PenReach(), PenReach(), PenReach()));
         m_aa = false;
-        Write(CDrawList::kLine, {m_current.x, m_current.y, x, y});
+        Write(CDrawList::kLine, m_current.x, m_current.y, x, y);
         m_current = CPagePoint {x, y};
     }
     void DrawImage(const CPageRect& rect, const IPageImage& image, bool transparent) override
@@ -197,7 +196,7 @@ public:
         Op(11);
         m_always = true;
         Reach(m_target.MapRect(rect).adjusted(-2, -2, 2, 2));
-        CDrawList::Op& op = Write(CDrawList::kImage, {rect.left, rect.top, rect.right, rect.bottom, transparent ? 1 : 0});
+        CDrawList::Op& op = Write(CDrawList::kImage, rect.left, rect.top, rect.right, rect.bottom, transparent ? 1 : 0);
         op.at = m_list.images.size();
         m_list.images.push_back(&image);
     }
@@ -284,12 +283,20 @@ private:
             m_list.states.push_back(now);
         return static_cast<int>(m_list.states.size()) - 1;
     }
-    CDrawList::Op& Write(CDrawList::Code code, std::initializer_list<int> values)
+    // Fields set one by one: a page writes tens of thousands of these.
+    CDrawList::Op& Write(CDrawList::Code code, int v0 = 0, int v1 = 0, int v2 = 0, int v3 = 0, int v4 = 0, int v5 = 0,
+                         int v6 = 0, int v7 = 0)
     {
-        CDrawList::Op op {code, m_aa, m_unit, StateNow(), {}, 0, 0};
-        std::copy(values.begin(), values.end(), op.v);
-        m_list.ops.push_back(op);
-        return m_list.ops.back();
+        const int state = StateNow();
+        CDrawList::Op& op = m_list.ops.emplace_back();
+        op.code = code;
+        op.aa = m_aa;
+        op.unit = m_unit;
+        op.state = state;
+        op.v[0] = v0, op.v[1] = v1, op.v[2] = v2, op.v[3] = v3, op.v[4] = v4, op.v[5] = v5, op.v[6] = v6, op.v[7] = v7;
+        op.at = 0;
+        op.count = 0;
+        return op;
     }
     void WritePoints(CDrawList::Code code, const std::vector<CPagePoint>& points)
     {
