@@ -2,8 +2,10 @@
 
 #include "dialogs/Accessibility.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -33,8 +35,20 @@ bool CDlgProgress::RunModal(const std::string& title, const std::string& text, c
     setAccessibleName(windowTitle());
     m_pText->setText(QString::fromStdString(text));
     a11y::NameControls(this);
-    if (m_IsDone && m_IsDone())
+    if (!m_IsDone)
         return true;
+    // A short operation ends before anyone could read the window.
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_IsDone()) {
+        if (waited.elapsed() >= kShowAfterMs)
+            break;
+        QThread::msleep(1);
+    }
+    if (m_IsDone()) {
+        m_IsDone = nullptr;
+        return true;
+    }
     m_pTimer->start();
     const int result = exec();
     m_pTimer->stop();

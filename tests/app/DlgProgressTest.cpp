@@ -23,8 +23,9 @@ TEST(DlgProgress, ShowsItsTextsAndClosesWithOkOnceDone)
         dialog.reject();
         rejectedEarly = dialog.isVisible();
     });
+    // A long operation: done only after the window has been up for three polls.
     const bool ok = dialog.RunModal("Loading Data: Plan.tv", "Please wait for loading to complete.....",
-                                    [&] { return ++polls >= 3; });
+                                    [&] { return dialog.isVisible() && ++polls >= 3; });
     EXPECT_TRUE(ok);
     EXPECT_TRUE(rejectedEarly);
     EXPECT_GE(polls, 3);
@@ -33,10 +34,19 @@ TEST(DlgProgress, ShowsItsTextsAndClosesWithOkOnceDone)
     EXPECT_FALSE(dialog.accessibleName().isEmpty());
 }
 
-TEST(DlgProgress, AnOperationAlreadyDoneShowsNoWindow)
+TEST(DlgProgress, AnOperationDoneOrDoneSoonShowsNoWindow)
 {
     CDlgProgress dialog;
     EXPECT_TRUE(dialog.RunModal("Saving Data: Plan.mdb", "Please wait for save to complete.....", [] { return true; }));
+    EXPECT_FALSE(dialog.isVisible());
+    // Done after a few checks, well within the time a window waits to show.
+    int checks = 0;
+    bool shown = false;
+    EXPECT_TRUE(dialog.RunModal("Loading Data: Plan.tv", "Please wait for loading to complete.....", [&] {
+        shown = shown || dialog.isVisible();
+        return ++checks >= 5;
+    }));
+    EXPECT_FALSE(shown);
     EXPECT_FALSE(dialog.isVisible());
 }
 
