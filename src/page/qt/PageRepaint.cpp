@@ -40,6 +40,7 @@ struct CPageRepaint::CDrawList
         int v[8];
         size_t at;       // text: offset in texts; points: in points; picture: in images
         uint32_t count;  // text: length; points: how many
+        QRect box;       // the device pixels it can reach; empty when it paints none
     };
     std::vector<CDCFont> fonts;
     std::vector<State> states;
@@ -211,6 +212,7 @@ private:
         if (m_unit < 0)
             Begin(0);  // drawn outside any unit: cannot happen through DrawUnits
         Mix(static_cast<uint64_t>(code) << 56);
+        m_opBox = QRectF();
     }
     void MixRect(const CPageRect& r) { Mix(r.left), Mix(r.top), Mix(r.right), Mix(r.bottom); }
     void MixPen()
@@ -264,7 +266,11 @@ private:
         if ((code == 8 && !points.empty()) || (code == 9 && points.size() >= 2))
             m_aa = antialiased;
     }
-    void Reach(const QRectF& r) { m_box = m_box.isNull() ? r : m_box.united(r); }
+    void Reach(const QRectF& r)
+    {
+        m_box = m_box.isNull() ? r : m_box.united(r);
+        m_opBox = r;
+    }
 
     // The state now, as an index in the list's states (a page draws runs of
     // primitives in one state).
@@ -296,6 +302,7 @@ private:
         op.v[0] = v0, op.v[1] = v1, op.v[2] = v2, op.v[3] = v3, op.v[4] = v4, op.v[5] = v5, op.v[6] = v6, op.v[7] = v7;
         op.at = 0;
         op.count = 0;
+        op.box = m_opBox.isNull() ? QRect() : m_opBox.toAlignedRect();
         return op;
     }
     void WritePoints(CDrawList::Code code, const std::vector<CPagePoint>& points)
@@ -312,6 +319,7 @@ private:
     int m_unit = -1;
     uint64_t m_hash = kSeed;
     QRectF m_box;
+    QRectF m_opBox;  // of the primitive being written
     bool m_always = false;
     bool m_aa = false;
     int m_font = -1;
@@ -330,10 +338,12 @@ void Record(CPlannerPage& page, CQtPlannerDC& target, std::vector<CPageRepaint::
 }
 
 // Paints the primitives of the units drawn[unit] says, in order, each in
-// the state it was written down in. The painter starts without
-// antialiasing, as the page does.
-void Replay(const CDrawList& list, const std::vector<char>& drawn, CQtPlannerDC& dc)
+// the state it was written down in, leaving out those that cannot reach
+// clip. The painter starts without antialiasing, as the page does.
+void Replay(const CDrawList& list, const std::vector<char>& drawn, CQtPlannerDC& dc, const QRegion& clip)
 {
+    const QRect bounds = clip.boundingRect();
+    const bool simple = clip.rectCount() <= 1;
     QPainter& painter = dc.Painter();
     painter.setRenderHint(QPainter::Antialiasing, false);
     int applied = -1, unit = -1;
@@ -341,6 +351,8 @@ void Replay(const CDrawList& list, const std::vector<char>& drawn, CQtPlannerDC&
     std::vector<CPagePoint> points;
     for (const CDrawList::Op& op : list.ops) {
         if (static_cast<size_t>(op.unit) >= drawn.size() || !drawn[static_cast<size_t>(op.unit)])
+            continue;
+        if (!op.box.intersects(bounds) || (!simple && !clip.intersects(op.box)))
             continue;
         // Fills of one unit may join; a unit ends with its own.
         if (op.unit != unit) {
@@ -466,7 +478,7 @@ void Paint(const CDrawList& list, const std::vector<CPageRepaint::Unit>& units, 
         painter.setClipRegion(clip);
         for (const QRect& r : clip)
             painter.fillRect(r, Qt::white);
-        Replay(list, drawn, dc);
+        Replay(list, drawn, dc, clip);
         painter.restore();
         return;
     }
@@ -492,7 +504,7 @@ void Paint(const CDrawList& list, const std::vector<CPageRepaint::Unit>& units, 
             painter.setClipRegion(mine);
             for (const QRect& c : mine)
                 painter.fillRect(c, Qt::white);
-            Replay(list, here, dc);
+            Replay(list, here, dc, mine);
             return;
         }
         // Kept per thread: a new picture each time would be cleared by the system first.
@@ -508,7 +520,7 @@ void Paint(const CDrawList& list, const std::vector<CPageRepaint::Unit>& units, 
             for (const QRect& c : mine)
                 p.fillRect(c, Qt::white);
             CQtPlannerDC bandDC(p, dc);
-            Replay(list, here, bandDC);
+            Replay(list, here, bandDC, mine);
         }
         // The band's rows are its own: no other thread writes them.
         const QRect picture(0, 0, image->width() / r, image->height() / r);
