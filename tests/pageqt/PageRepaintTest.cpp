@@ -39,6 +39,8 @@ TEST(PageRepaintChanged, UnitsNotMatchedInOrderAreChanged)
     Unit a2 = a;
     a2.box = QRect(0, 30, 10, 10);  // the same drawing hash, elsewhere: not the same unit
     const Unit empty {9, QRect(), false};
+    // Hashes alike in their low bits, and the hash 0.
+    const Unit e = U(1 + (1ull << 40), 100), f = U(1 + (2ull << 40), 120), z = U(0, 140);
     const std::vector<Case> cases = {
         {"nothing changed", {a, b, c}, {a, b, c}, {}},
         {"one unit drawn differently", {a, b, c}, {a, U(7, 20), c}, {b.box}},
@@ -52,6 +54,8 @@ TEST(PageRepaintChanged, UnitsNotMatchedInOrderAreChanged)
         {"units that paint nothing are left out", {a, empty, b}, {a, b, empty, empty}, {}},
         {"repeated units pair in order", {a, a, b}, {a, b}, {a.box}},
         {"from nothing", {}, {a, b}, {a.box, b.box}},
+        {"hashes alike in their low bits stay apart", {a, e, f, z}, {a, f, z}, {e.box}},
+        {"a hash used up pairs no more", {a, e}, {a, e, e}, {e.box}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

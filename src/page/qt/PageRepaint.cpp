@@ -542,23 +542,49 @@ QRegion CPageRepaint::Changed(const std::vector<Unit>& before, const std::vector
     // hash and box. Kept are the pairs of the longest run whose old order is
     // the new order: a pair out of that order could now paint under a unit it
     // painted over. Everything else is changed.
-    std::unordered_map<uint64_t, std::pair<std::vector<size_t>, size_t>> old;
-    for (size_t i = 0; i < before.size(); ++i)
-        if (!before[i].box.isEmpty() && !before[i].always)
-            old[before[i].hash].first.push_back(i);
+    //
+    // The old units of one hash are chained in order (next[]); a table with
+    // open addressing finds a chain's first unpaired unit by hash. A page has
+    // tens of thousands of units, nearly all of their hashes different.
+    constexpr size_t kNone = SIZE_MAX, kUsedUp = SIZE_MAX - 1;
+    size_t tableSize = 16;
+    while (tableSize < 2 * before.size())
+        tableSize *= 2;
+    struct Slot
+    {
+        uint64_t hash = 0;
+        size_t first = kNone;  // the chain's first unpaired unit; kNone: a free slot
+    };
+    std::vector<Slot> table(tableSize);
+    std::vector<size_t> next(before.size(), kNone);
+    auto find = [&](uint64_t hash) -> Slot& {
+        // The hash is a good one already; its low bits pick the slot.
+        for (size_t s = static_cast<size_t>(hash) & (tableSize - 1);; s = (s + 1) & (tableSize - 1))
+            if (table[s].first == kNone || table[s].hash == hash)
+                return table[s];
+    };
+    for (size_t i = before.size(); i-- > 0;) {
+        if (before[i].box.isEmpty() || before[i].always)
+            continue;
+        Slot& slot = find(before[i].hash);
+        next[i] = slot.first;
+        slot.hash = before[i].hash;
+        slot.first = i;
+    }
     std::vector<size_t> newIndex, oldIndex;  // the pairs, in new order
     std::vector<char> keptNew(after.size(), 0), keptOld(before.size(), 0);
     for (size_t j = 0; j < after.size(); ++j) {
         const Unit& u = after[j];
         if (u.box.isEmpty() || u.always)
             continue;
-        auto it = old.find(u.hash);
-        if (it == old.end())
+        Slot& slot = find(u.hash);
+        // A chain used up keeps its slot (and hash) with nothing left in it.
+        if (slot.first == kNone || slot.first == kUsedUp)
             continue;
-        auto& [indices, cursor] = it->second;
-        if (cursor < indices.size() && before[indices[cursor]].box == u.box) {
+        if (before[slot.first].box == u.box) {
             newIndex.push_back(j);
-            oldIndex.push_back(indices[cursor++]);
+            oldIndex.push_back(slot.first);
+            slot.first = next[slot.first] == kNone ? kUsedUp : next[slot.first];
         }
     }
     // Longest increasing run of old indices (patience sorting).
