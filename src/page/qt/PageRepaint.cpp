@@ -94,12 +94,12 @@ public:
 
     CPageSize GetTextExtent(const std::string& text) override
     {
-        m_target.SelectFont(GetFont());
+        Measure();
         return m_target.GetTextExtent(text);
     }
     std::string FitText(std::string text, int avail, bool& shortened) override
     {
-        m_target.SelectFont(GetFont());
+        Measure();
         return m_target.FitText(std::move(text), avail, shortened);
     }
     void TextOut(int x, int y, const std::string& text) override
@@ -117,12 +117,15 @@ public:
         const int align = GetTextAlign();
         const double lx = (align & ALIGN_CENTRE) == ALIGN_CENTRE ? -w / 2 : (align & ALIGN_RIGHT) ? -w : 0;
         const QRectF local = QRectF(lx, -h, w, 2 * h).adjusted(-h / 2 - 2, -2, h / 2 + 2, 2);
-        QTransform turn;
         const QPointF a = m_target.Map(x, y);
-        turn.translate(a.x(), a.y());
-        if (GetFont().escapement % 3600 != 0)
+        if (GetFont().escapement % 3600 != 0) {
+            QTransform turn;
+            turn.translate(a.x(), a.y());
             turn.rotate(GetFont().escapement / 10.0);
-        Reach(turn.mapRect(local));
+            Reach(turn.mapRect(local));
+        } else {
+            Reach(local.translated(a));
+        }
         CDrawList::Op& op = Write(CDrawList::kText, x, y);
         op.at = m_list.texts.size();
         op.count = static_cast<uint32_t>(text.size());
@@ -207,6 +210,12 @@ private:
     static constexpr uint64_t kSeed = 1469598103934665603ull;
 
     void Mix(uint64_t v) { m_hash = (m_hash ^ v) * 1099511628211ull + (m_hash >> 29); }
+    // Texts are measured by the real context in this context's font.
+    void Measure()
+    {
+        if (!(m_target.GetFont() == GetFont()))
+            m_target.SelectFont(GetFont());
+    }
     void Op(int code)
     {
         if (m_unit < 0)
