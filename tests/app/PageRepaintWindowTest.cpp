@@ -47,6 +47,36 @@ int DifferentPixels(const QImage& a, const QImage& b)
     return n;
 }
 
+// The same pixels in got as in want. TAVORA_SCREENSHOT_DIR keeps both
+// pictures of a difference to look at, as NAME-got.png and NAME-want.png.
+void ExpectSamePixels(const QImage& got, const QImage& want, const std::string& name)
+{
+    EXPECT_EQ(got.size(), want.size());
+    const int differ = DifferentPixels(got, want);
+    EXPECT_EQ(differ, 0);
+    const char* keep = std::getenv("TAVORA_SCREENSHOT_DIR");
+    if (differ != 0 && keep != nullptr && *keep != '\0') {
+        const std::string base = std::string(keep) + "/" + name;
+        got.save(QString::fromStdString(base + "-got.png"));
+        want.save(QString::fromStdString(base + "-want.png"));
+    }
+}
+
+// A document of a busy 700-event planner, its data folder a temporary one.
+struct BusyDoc
+{
+    testfiles::TempDir tmp {"tv_repaint"};
+    CXSysVar vars;
+    std::unique_ptr<CTavoraDoc> doc;
+
+    BusyDoc()
+    {
+        vars.Set("DataDir", tmp.Str());
+        doc = std::make_unique<CTavoraDoc>(&vars);
+        benchplanner::FillBusyPlanner(doc->GetPlanner(), doc->GetData(), 700);
+    }
+};
+
 // One change to one event (or one event more or fewer), as the editing
 // commands make them; says what it did.
 std::string Change(CPlannerData& data, std::mt19937& rng)
@@ -99,12 +129,9 @@ std::string Change(CPlannerData& data, std::mt19937& rng)
 
 TEST(PageRepaintWindow, RepaintAfterOneEventChangeGivesTheWholeDrawingsPixels)
 {
-    testfiles::TempDir tmp {"tv_repaint"};
-    ASSERT_TRUE(tmp.Ok());
-    CXSysVar vars;
-    vars.Set("DataDir", tmp.Str());
-    CTavoraDoc doc(&vars);
-    benchplanner::FillBusyPlanner(doc.GetPlanner(), doc.GetData(), 700);
+    BusyDoc busy;
+    ASSERT_TRUE(busy.tmp.Ok());
+    CTavoraDoc& doc = *busy.doc;
     auto view = OpenView(doc);
     ASSERT_FALSE(view->Repaint().LastWasPartial());
 
@@ -117,17 +144,7 @@ TEST(PageRepaintWindow, RepaintAfterOneEventChangeGivesTheWholeDrawingsPixels)
         view->grab();
         partial += view->Repaint().LastWasPartial();
         auto fresh = OpenView(doc);
-        const QImage& got = view->Cache().Surface();
-        const QImage& want = fresh->Cache().Surface();
-        const int differ = DifferentPixels(got, want);
-        EXPECT_EQ(differ, 0);
-        // TAVORA_SCREENSHOT_DIR keeps both pictures of a difference to look at.
-        const char* keep = std::getenv("TAVORA_SCREENSHOT_DIR");
-        if (differ != 0 && keep != nullptr && *keep != '\0') {
-            const std::string base = std::string(keep) + "/repaint" + std::to_string(i);
-            got.save(QString::fromStdString(base + "-partial.png"));
-            want.save(QString::fromStdString(base + "-whole.png"));
-        }
+        ExpectSamePixels(view->Cache().Surface(), fresh->Cache().Surface(), "repaint" + std::to_string(i));
     }
     // The changes touch one event each: most repaints are partial.
     EXPECT_GE(partial, 12);
@@ -168,12 +185,9 @@ std::unique_ptr<CTavoraView> OpenDenseView(CTavoraDoc& doc, double ratio)
 // at two device pixels to a window pixel.
 TEST(PageRepaintWindow, BandsPaintedAtOnceGiveOnePaintersPixels)
 {
-    testfiles::TempDir tmp {"tv_bands"};
-    ASSERT_TRUE(tmp.Ok());
-    CXSysVar vars;
-    vars.Set("DataDir", tmp.Str());
-    CTavoraDoc doc(&vars);
-    benchplanner::FillBusyPlanner(doc.GetPlanner(), doc.GetData(), 700);
+    BusyDoc busy;
+    ASSERT_TRUE(busy.tmp.Ok());
+    CTavoraDoc& doc = *busy.doc;
     struct Reset
     {
         ~Reset() { bandworkers::SetBands(0); }
@@ -190,18 +204,9 @@ TEST(PageRepaintWindow, BandsPaintedAtOnceGiveOnePaintersPixels)
             banded->grab();
             bandworkers::SetBands(1);
             auto single = OpenDenseView(doc, ratio);
-            const QImage& got = banded->Cache().Surface();
-            const QImage& want = single->Cache().Surface();
-            EXPECT_EQ(got.devicePixelRatio(), ratio);
-            EXPECT_EQ(got.size(), want.size());
-            const int differ = DifferentPixels(got, want);
-            EXPECT_EQ(differ, 0);
-            const char* keep = std::getenv("TAVORA_SCREENSHOT_DIR");
-            if (differ != 0 && keep != nullptr && *keep != '\0') {
-                const std::string base = std::string(keep) + "/bands" + std::to_string(bands);
-                got.save(QString::fromStdString(base + "-banded.png"));
-                want.save(QString::fromStdString(base + "-single.png"));
-            }
+            EXPECT_EQ(banded->Cache().Surface().devicePixelRatio(), ratio);
+            ExpectSamePixels(banded->Cache().Surface(), single->Cache().Surface(),
+                             "bands" + std::to_string(bands) + "x" + std::to_string(static_cast<int>(ratio)));
         }
 }
 

@@ -213,6 +213,17 @@ void ExpectStackingAsAllPairs(EventWorld& w, const std::string& what)
     EXPECT_GT(moved, 10) << what;  // the page does stack
 }
 
+// The arrangement of the page and the sizes of the four styles its bars use.
+void Arrange(EventWorld& w, bool planner, bool columns, const std::array<int32_t, 4>& sizes)
+{
+    w.layout->m_bPlannerView = planner;
+    w.layout->m_bMonthsAsColumns = columns;
+    w.view->m_bEnableLabelStyles = 1;
+    CPlannerTheme* theme = w.props.GetTheme(0);
+    for (int k = 0; k < 4; ++k)
+        theme->GetItem(TEXT_TYPE_FIRST_STYLE + k)->m_nSize = sizes[static_cast<size_t>(k)];
+}
+
 } // namespace
 
 // The bucketed stacking gives what comparing every pair gives.
@@ -262,13 +273,8 @@ TEST(BarStacking, SameAsAllPairsWithMixedThicknessesAndHiddenDays)
     int n = 0;
     for (const Case& c : cases) {
         EventWorld w;
-        w.layout->m_bPlannerView = c.planner;
-        w.layout->m_bMonthsAsColumns = c.columns;
+        Arrange(w, c.planner, c.columns, c.sizes);
         w.layout->m_bDayHidden = c.hidden;
-        w.view->m_bEnableLabelStyles = 1;
-        CPlannerTheme* theme = w.props.GetTheme(0);
-        for (int k = 0; k < 4; ++k)
-            theme->GetItem(TEXT_TYPE_FIRST_STYLE + k)->m_nSize = c.sizes[static_cast<size_t>(k)];
         std::uniform_int_distribution<int> day(-30, c.spread), len(1, c.longest), size(0, 2), style(0, 3);
         for (int i = 0; i < 200; ++i) {
             const CPlannerTime first = CPlannerTime::FromDayNumber(CPlannerTime(2024, 1, 1).DayNumber() + day(rng));
@@ -306,12 +312,7 @@ TEST(BarStacking, SameAsAllPairsOnDeepPiles)
     int n = 0;
     for (const Case& c : cases) {
         EventWorld w;
-        w.layout->m_bPlannerView = c.planner;
-        w.layout->m_bMonthsAsColumns = c.columns;
-        w.view->m_bEnableLabelStyles = 1;
-        CPlannerTheme* theme = w.props.GetTheme(0);
-        for (int k = 0; k < 4; ++k)
-            theme->GetItem(TEXT_TYPE_FIRST_STYLE + k)->m_nSize = c.sizes[static_cast<size_t>(k)];
+        Arrange(w, c.planner, c.columns, c.sizes);
         std::uniform_int_distribution<int> day(-10, 40), len(0, 75), size(0, 2), style(0, 3);
         CPlannerAppointment* longBar = w.AddSpan("long", CPlannerTime(2024, 1, 1), CPlannerTime(2024, 3, 10), 2);
         longBar->m_TextStyleSource = 1;
