@@ -25,9 +25,9 @@ namespace {
 
 constexpr int kWidth = 1000, kHeight = 700;
 
-std::unique_ptr<CTavoraView> OpenView(CTavoraDoc& doc)
+// The view shown at Page Width, its first picture drawn.
+std::unique_ptr<CTavoraView> Shown(std::unique_ptr<CTavoraView> view)
 {
-    auto view = std::make_unique<CTavoraView>(doc);
     view->SetToday(CPlannerTime(2024, 6, 12));
     view->resize(kWidth, kHeight);
     view->SelectView(0);
@@ -35,6 +35,8 @@ std::unique_ptr<CTavoraView> OpenView(CTavoraDoc& doc)
     view->grab();
     return view;
 }
+
+std::unique_ptr<CTavoraView> OpenView(CTavoraDoc& doc) { return Shown(std::make_unique<CTavoraView>(doc)); }
 
 int DifferentPixels(const QImage& a, const QImage& b)
 {
@@ -171,13 +173,7 @@ private:
 
 std::unique_ptr<CTavoraView> OpenDenseView(CTavoraDoc& doc, double ratio)
 {
-    auto view = std::make_unique<CDenseView>(doc, ratio);
-    view->SetToday(CPlannerTime(2024, 6, 12));
-    view->resize(kWidth, kHeight);
-    view->SelectView(0);
-    view->ZoomTo(frame::ZOOM_PAGE_WIDTH);
-    view->grab();
-    return view;
+    return Shown(std::make_unique<CDenseView>(doc, ratio));
 }
 
 // Painted in bands by several threads at once, whole and after a change

@@ -213,6 +213,21 @@ void ExpectStackingAsAllPairs(EventWorld& w, const std::string& what)
     EXPECT_GT(moved, 10) << what;  // the page does stack
 }
 
+// count bars from a day of 2024 plus day(), len() days long, of bar size
+// size() in the style style().
+void AddRandomBars(EventWorld& w, int count, std::mt19937& rng, std::uniform_int_distribution<int>& day,
+                   std::uniform_int_distribution<int>& len, std::uniform_int_distribution<int>& size,
+                   std::uniform_int_distribution<int>& style)
+{
+    for (int i = 0; i < count; ++i) {
+        const CPlannerTime first = CPlannerTime::FromDayNumber(CPlannerTime(2024, 1, 1).DayNumber() + day(rng));
+        const CPlannerTime last = CPlannerTime::FromDayNumber(first.DayNumber() + len(rng));
+        CPlannerAppointment* e = w.AddSpan("bar " + std::to_string(i), first, last, size(rng));
+        e->m_TextStyleSource = 1;
+        e->m_Style = style(rng);
+    }
+}
+
 // The arrangement of the page and the sizes of the four styles its bars use.
 void Arrange(EventWorld& w, bool planner, bool columns, const std::array<int32_t, 4>& sizes)
 {
@@ -276,13 +291,7 @@ TEST(BarStacking, SameAsAllPairsWithMixedThicknessesAndHiddenDays)
         Arrange(w, c.planner, c.columns, c.sizes);
         w.layout->m_bDayHidden = c.hidden;
         std::uniform_int_distribution<int> day(-30, c.spread), len(1, c.longest), size(0, 2), style(0, 3);
-        for (int i = 0; i < 200; ++i) {
-            const CPlannerTime first = CPlannerTime::FromDayNumber(CPlannerTime(2024, 1, 1).DayNumber() + day(rng));
-            const CPlannerTime last = CPlannerTime::FromDayNumber(first.DayNumber() + len(rng));
-            CPlannerAppointment* e = w.AddSpan("bar " + std::to_string(i), first, last, size(rng));
-            e->m_TextStyleSource = 1;
-            e->m_Style = style(rng);
-        }
+        AddRandomBars(w, 200, rng, day, len, size, style);
         w.Build(c.divisor);
         ExpectStackingAsAllPairs(w, "case " + std::to_string(n++));
     }
@@ -317,13 +326,7 @@ TEST(BarStacking, SameAsAllPairsOnDeepPiles)
         CPlannerAppointment* longBar = w.AddSpan("long", CPlannerTime(2024, 1, 1), CPlannerTime(2024, 3, 10), 2);
         longBar->m_TextStyleSource = 1;
         longBar->m_Style = 1;
-        for (int i = 0; i < 400; ++i) {
-            const CPlannerTime a = CPlannerTime::FromDayNumber(CPlannerTime(2024, 1, 1).DayNumber() + day(rng));
-            const CPlannerTime b = CPlannerTime::FromDayNumber(a.DayNumber() + len(rng));
-            CPlannerAppointment* e = w.AddSpan("bar " + std::to_string(i), a, b, size(rng));
-            e->m_TextStyleSource = 1;
-            e->m_Style = style(rng);
-        }
+        AddRandomBars(w, 400, rng, day, len, size, style);
         w.Build(c.divisor);
         ExpectStackingAsAllPairs(w, "case " + std::to_string(n++));
     }
