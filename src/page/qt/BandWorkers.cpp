@@ -102,6 +102,9 @@ void Run(int n, const std::function<void(int)>& task)
     static CPool* pool = new CPool(kMaxBands - 1);
     std::lock_guard<std::mutex> guard(running);
     pool->Run(std::min(n, kMaxBands), task);
+    // More tasks than threads: the rest on the calling thread.
+    for (int i = kMaxBands; i < n; ++i)
+        task(i);
 }
 
 } // namespace bandworkers
