@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 // Everything a page drew, in order: each primitive with the state it was
 // drawn in and the unit it belongs to, so that any part of the picture can

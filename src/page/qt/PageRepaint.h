@@ -3,15 +3,17 @@
 // Draws a built page into a picture that may still hold the page as last
 // drawn, repainting only where the two differ.
 //
-// Every drawing unit of the page (an object's pass, a day's hatching, the
-// today ring) is summed up as it draws: a hash of each primitive with the
-// state it is drawn in, and the device rectangle its pixels can reach. After
-// a change the new page is summed up without painting; units found unchanged
-// and in the same order as before paint the same pixels, so only the boxes of
-// the other units (of the old picture and of the new) are filled white and
-// painted again, clipped, with every unit that reaches into them. Pictures
-// (logos, icons) always count as changed. When the changed part is large, or
-// the surface or mapping differs, the whole page is drawn.
+// The page is recorded once, without painting: every primitive with the
+// state it is drawn in and the device rectangle its pixels can reach, and
+// for every drawing unit of the page (an object's pass, a day's hatching,
+// the today ring) a hash of its primitives and the union of their reach.
+// Units found unchanged and in the same order as before paint the same
+// pixels, so only the boxes of the other units (of the old picture and of
+// the new) are filled white and painted again from the record, clipped, with
+// the primitives of every unit that reach into them. Pictures (logos, icons)
+// always count as changed. When the changed part is large, or the surface or
+// mapping differs, the whole page is painted. Either is painted in bands by
+// several threads where the picture is in memory.
 
 #include "page/qt/QtPlannerDC.h"
 
