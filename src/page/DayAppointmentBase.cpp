@@ -450,7 +450,7 @@ void CDayAppointmentBase::DrawLabel(CPlannerDC& dc)
         const CPageRect icon = m_pPage->IsTextRotated()
                                    ? CPageRect(A.left, A.top + half, A.left + iw, A.top + half + iw)
                                    : CPageRect(A.left + half, A.bottom - lh + iw, A.left + half + iw, A.bottom - lh);
-        const IPageImage* image = shaded && m_pShadedImage ? m_pShadedImage.get() : m_pImage.get();
+        const IPageImage* image = DrawnIcon(shaded);
         if (image) {
             dc.DrawImage(icon.Normalized(), *image, true);
         } else {
@@ -471,6 +471,44 @@ void CDayAppointmentBase::DrawLabel(CPlannerDC& dc)
     dc.SetTextColor(style.m_crText);
     std::string text = m_sText;
     LabelText(dc, A, true, text);
+}
+
+const IPageImage* CDayAppointmentBase::DrawnIcon(bool shaded) const
+{
+    return shaded && m_pShadedImage ? m_pShadedImage.get() : m_pImage.get();
+}
+
+size_t CDayAppointmentBase::LabelDrawingHash() const
+{
+    const CPageRect A = GetRect(true).Normalized();
+    size_t h = std::hash<std::string>()(m_sText);
+    for (const int v : {A.left, A.top, A.right, A.bottom, m_iIconSize})
+        h = h * 1000003u ^ static_cast<size_t>(static_cast<unsigned>(v));
+    return h;
+}
+
+bool CDayAppointmentBase::DrawsSameLabel(const CDayAppointmentBase& other) const
+{
+    if (m_iMode != MODE_LABEL || other.m_iMode != MODE_LABEL || !m_pAppointment || !other.m_pAppointment ||
+        m_pPage != other.m_pPage)
+        return false;
+    if (GetRect(true).Normalized() != other.GetRect(true).Normalized() || m_sText != other.m_sText ||
+        EventTextType() != other.EventTextType() || ShowsText() != other.ShowsText() ||
+        m_bHasIcon != other.m_bHasIcon || m_iIconSize != other.m_iIconSize)
+        return false;
+    bool shaded = false, otherShaded = false;
+    const CThemeFont& style = ColourStyle(m_Start, shaded);
+    const CThemeFont& otherStyle = other.ColourStyle(other.m_Start, otherShaded);
+    // The outline follows the shading, the fill and text the style.
+    if (shaded != otherShaded || style.m_crBack != otherStyle.m_crBack || style.m_crText != otherStyle.m_crText)
+        return false;
+    if (!m_bHasIcon)
+        return true;
+    const IPageImage* image = DrawnIcon(shaded);
+    const IPageImage* otherImage = other.DrawnIcon(otherShaded);
+    if (!image || !otherImage)
+        return image == otherImage;  // both placeholders
+    return image->SamePicture(*otherImage);
 }
 
 // --- blocks

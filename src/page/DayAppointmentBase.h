@@ -98,6 +98,11 @@ public:
     // Also sets the event's drag anchor to (0, 0).
     void SetRect(const CPageRect& rect) override;
 
+    // What a label draws: a hash of it, and whether other draws just the
+    // same (box, colours, font, icon and text in the same place).
+    size_t LabelDrawingHash() const;
+    bool DrawsSameLabel(const CDayAppointmentBase& other) const;
+
     // The icon drawn on an elapsed day under grey shading: grey and lighter.
     const IPageImage* GetShadedImage() const { return m_pShadedImage.get(); }
 
@@ -110,6 +115,8 @@ private:
     // measured rectangle. text: in/out, the label text; drawing uses it up.
     CPageRect LabelText(CPlannerDC& dc, const CPageRect& A, bool draw, std::string& text);
     void DrawLabel(CPlannerDC& dc);
+    // The picture DrawLabel draws as the icon; null for the placeholder.
+    const IPageImage* DrawnIcon(bool shaded) const;
 
     CPlannerAppointment* m_pAppointment = nullptr;
     CPlannerTime m_Start;

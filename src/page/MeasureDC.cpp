@@ -83,7 +83,8 @@ void CRecordDC::OutlineRect(const CPageRect& rect) { Add("OutlineRect " + R(rect
 void CRecordDC::Rectangle(const CPageRect& rect) { Add("Rectangle " + R(rect)); }
 void CRecordDC::RoundRect(const CPageRect& rect, int w, int h)
 {
-    Add("RoundRect " + R(rect) + " " + std::to_string(w) + " " + std::to_string(h));
+    Add("RoundRect " + R(rect) + " " + std::to_string(w) + " " + std::to_string(h) + " " + ColourHex(GetPen().colour) +
+        " " + (GetBrush().hollow ? std::string("hollow") : ColourHex(GetBrush().colour)));
 }
 void CRecordDC::Ellipse(const CPageRect& rect) { Add("Ellipse " + R(rect) + " " + ColourHex(GetPen().colour)); }
 void CRecordDC::Pie(const CPageRect& box, CPagePoint s, CPagePoint e) { Add("Pie " + R(box) + " " + P(s) + " " + P(e)); }

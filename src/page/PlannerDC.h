@@ -59,6 +59,8 @@ public:
         (void)brightness;
         return nullptr;
     }
+    // Whether other is known to hold the same pixels (the same object at least).
+    virtual bool SamePicture(const IPageImage& other) const { return this == &other; }
 };
 
 // Reads pictures by file extension; null (with the reason left to the

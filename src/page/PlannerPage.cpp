@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <typeinfo>
 
@@ -753,6 +754,37 @@ void CPlannerPage::ForEachInDrawOrder(const DrawVisitor& visit, const std::funct
     list("10 key", "key", m_Key, 0);
 }
 
+std::vector<char> CPlannerPage::LabelsDrawnOver() const
+{
+    const int n = m_Labels.GetSize();
+    std::vector<char> over(static_cast<size_t>(n), 0);
+    auto labelAt = [&](int i) -> const CDayAppointmentBase* {
+        const CPlannerObject* o = m_Labels.GetAt(i);
+        return o && typeid(*o) == typeid(CDayAppointmentBase) ? static_cast<const CDayAppointmentBase*>(o) : nullptr;
+    };
+    // The labels drawn later, by what they draw: open addressing on index + 1.
+    size_t size = 16;
+    while (size < static_cast<size_t>(n) * 2)
+        size *= 2;
+    std::vector<int> table(size, 0);
+    for (int i = n - 1; i >= 0; --i) {
+        const CDayAppointmentBase* l = labelAt(i);
+        if (!l || l->GetMode() != CDayAppointmentBase::MODE_LABEL)
+            continue;
+        for (size_t k = l->LabelDrawingHash() & (size - 1);; k = (k + 1) & (size - 1)) {
+            if (table[k] == 0) {
+                table[k] = i + 1;
+                break;
+            }
+            if (l->DrawsSameLabel(*labelAt(table[k] - 1))) {
+                over[static_cast<size_t>(i)] = 1;
+                break;
+            }
+        }
+    }
+    return over;
+}
+
 void CPlannerPage::Draw(CPlannerDC& dc) { DrawUnits(dc, nullptr); }
 
 void CPlannerPage::DrawUnits(CPlannerDC& dc, const std::function<bool(int)>& unit)
@@ -762,9 +794,13 @@ void CPlannerPage::DrawUnits(CPlannerDC& dc, const std::function<bool(int)>& uni
     int n = 0;
     auto next = [&] { return !unit || unit(n++); };
     const bool shade = m_pView && m_pView->m_bShadeElapsed;
+    const std::vector<char> over = LabelsDrawnOver();
+    int label = 0;
     ForEachInDrawOrder(
-        [&](const char*, const char*, CPlannerObject* o, int pass) {
-            if (next())
+        [&](const char*, const char* list, CPlannerObject* o, int pass) {
+            const bool hidden = std::strcmp(list, "labels") == 0 && over[label++];
+            // A hidden label keeps its unit, empty, so units keep their numbers.
+            if (next() && !hidden)
                 o->Draw(dc, pass);
         },
         [&](const char* step) { dc.Note(step); });

@@ -153,6 +153,10 @@ public:
     // today ring, in Draw's order. unit, when given, hears each unit's
     // number (0, 1, ...) just before it and says whether to draw it.
     void DrawUnits(CPlannerDC& dc, const std::function<bool(int)>& unit);
+    // Per label of the labels list: whether a later label draws just the
+    // same over it (events alike on one day pile their labels up in one
+    // place), so that drawing it shows nothing.
+    std::vector<char> LabelsDrawnOver() const;
     // The objects Draw draws, in its order: the step, the list's name, the
     // object and the pass it is drawn with (cells and blocks come twice).
     using DrawVisitor = std::function<void(const char* step, const char* list, CPlannerObject* object, int pass)>;

@@ -567,3 +567,74 @@ TEST(LabelFlow, KeptPrioritiesSortAsSortEvents)
         ASSERT_EQ(sorted, events) << "round " << round;
     }
 }
+
+// --- labels piled up in one place
+
+TEST(LabelDrawing, ALabelALaterOneDrawsAgainUnchangedIsLeftOut)
+{
+    struct Event
+    {
+        const char* subject;
+        CPlannerTime date;
+        std::vector<std::string> categories;
+        const char* icon;  // its own icon, "" for none (neither file exists)
+    };
+    struct Case
+    {
+        const char* name;
+        Event earlier, later;
+        bool hidden;
+    };
+    const CPlannerTime day(2024, 8, 6), elapsed(2024, 3, 5);
+    const Case cases[] = {
+        {"the same event twice", {"Swim", day, {"Work"}, ""}, {"Swim", day, {"Work"}, ""}, true},
+        {"another text", {"Swim", day, {"Work"}, ""}, {"Swam", day, {"Work"}, ""}, false},
+        {"another category's style", {"Swim", day, {"Work"}, ""}, {"Swim", day, {"Golf"}, ""}, false},
+        {"an icon against none", {"Swim", day, {}, "a.png"}, {"Swim", day, {}, ""}, false},
+        {"two missing icons draw the same placeholder", {"Swim", day, {}, "a.png"}, {"Swim", day, {}, "b.png"}, true},
+        {"shaded as elapsed against not", {"Swim", elapsed, {"Work"}, ""}, {"Swim", day, {"Work"}, ""}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventWorld w;
+        w.view->m_bShadeElapsed = 1;
+        w.view->m_bGreyShade = 1;
+        int priority = 0;
+        for (const Event& e : {c.earlier, c.later}) {
+            CPlannerAppointment* a = w.AddDay(e.subject, e.date.GetYear(), e.date.GetMonth(), e.date.GetDay(), e.categories);
+            a->m_Priority = priority++;
+            if (*e.icon) {
+                a->m_ImageStyleSource = 1;
+                a->m_IconName = e.icon;
+            }
+        }
+        w.Build();
+        const auto labels = w.Labels();
+        ASSERT_EQ(labels.size(), 2u);
+        // The later label is drawn where the earlier one is.
+        const CPageRect placed = labels[1]->GetRect(false);
+        labels[1]->SetRect(labels[0]->GetRect(false));
+        const std::vector<char> over = w.page.LabelsDrawnOver();
+        EXPECT_EQ(static_cast<bool>(over[0]), c.hidden);
+        EXPECT_FALSE(over[1]);
+        // Left out exactly when drawing it would draw what the later one draws.
+        CRecordDC first, second;
+        labels[0]->Draw(first, 0);
+        labels[1]->Draw(second, 0);
+        EXPECT_EQ(first.Calls() == second.Calls(), c.hidden);
+        // The page leaves it out, in the same units.
+        CRecordDC page;
+        int units = 0;
+        w.page.DrawUnits(page, [&](int) { ++units; return true; });
+        size_t texts = 0;
+        for (const std::string& call : page.Calls())
+            texts += call.rfind("TextOut", 0) == 0 && call.find(" Sw") != std::string::npos;
+        EXPECT_EQ(texts, c.hidden ? 1u : 2u);
+        labels[1]->SetRect(placed);
+        EXPECT_FALSE(w.page.LabelsDrawnOver()[0]);
+        CRecordDC apart;
+        int apartUnits = 0;
+        w.page.DrawUnits(apart, [&](int) { ++apartUnits; return true; });
+        EXPECT_EQ(units, apartUnits);
+    }
+}

@@ -179,6 +179,12 @@ TEST_F(ImageFiles, IconsAreMadeOncePerPictureAndKind)
     EXPECT_EQ(pixels(a).cacheKey(), pixels(b).cacheKey());
     EXPECT_NE(pixels(a).cacheKey(), pixels(grey).cacheKey());
     EXPECT_EQ(qRed(pixels(grey).pixel(0, 0)), qGray(qRgb(10, 100, 200)));
+    // Which is how the page knows two labels draw the same icon.
+    EXPECT_TRUE(a->SamePicture(*b));
+    EXPECT_FALSE(a->SamePicture(*grey));
+    CPageImage keyed(pixels(a));
+    keyed.SetTransparentColour(0xffffff);
+    EXPECT_FALSE(a->SamePicture(keyed));
 
     src.fill(qRgb(200, 0, 0));
     ASSERT_TRUE(src.save(QString::fromStdString(path)));
@@ -187,6 +193,7 @@ TEST_F(ImageFiles, IconsAreMadeOncePerPictureAndKind)
     auto c = loader.LoadIcon(path, false, 0);
     ASSERT_TRUE(c);
     EXPECT_EQ(pixels(c).pixel(0, 0), qRgb(200, 0, 0));
+    EXPECT_FALSE(a->SamePicture(*c));
     EXPECT_FALSE(loader.LoadIcon((dir / "missing.png").string(), false, 0));
 }
 

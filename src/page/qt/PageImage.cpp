@@ -93,6 +93,14 @@ QImage CPageImage::IconPixels(const QImage& image, bool grey, int brightness)
     return img;
 }
 
+bool CPageImage::SamePicture(const IPageImage& other) const
+{
+    if (this == &other)
+        return true;
+    const auto* o = dynamic_cast<const CPageImage*>(&other);
+    return o && !m_image.isNull() && m_image.cacheKey() == o->m_image.cacheKey() && m_transparent == o->m_transparent;
+}
+
 std::unique_ptr<IPageImage> CPageImage::AsIcon(bool grey, int brightness) const
 {
     if (m_image.isNull())

@@ -43,6 +43,8 @@ public:
     // A copy in which every pixel of the transparent colour is see-through.
     QImage WithTransparency() const;
     std::unique_ptr<IPageImage> AsIcon(bool grey, int brightness) const override;
+    // Shared pixels (icons of one picture share them) and the same transparency.
+    bool SamePicture(const IPageImage& other) const override;
     // The pixels of AsIcon.
     static QImage IconPixels(const QImage& image, bool grey, int brightness);
 
