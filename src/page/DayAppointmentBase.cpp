@@ -295,15 +295,12 @@ void CDayAppointmentBase::SetupIcon(CPlannerDC& dc)
         m_sLoadedIcon = name;
         m_pImage.reset();
         m_pShadedImage.reset();
-        IPageImageLoader* loader = m_pPage->GetImageLoader();
-        if (loader && !name.empty()) {
-            const std::string path = m_pPage->GetProperties() ? m_pPage->GetProperties()->ExpandPath(name) : name;
-            const CPlannerTheme* theme = m_pPage->GetTheme();
-            m_pImage = loader->LoadIcon(path, theme && theme->GetGrayIcons(), 0);
+        if (!name.empty()) {
+            m_pImage = m_pPage->LoadLabelIcon(name, false, 0);
             bool shaded = false;
             ColourStyle(m_Start, shaded);
             if (m_pImage && m_iMode == MODE_LABEL && shaded)
-                m_pShadedImage = loader->LoadIcon(path, true, kElapsedIconBrightness);
+                m_pShadedImage = m_pPage->LoadLabelIcon(name, true, kElapsedIconBrightness);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "planner/PlannerProfile.h"
 #include "planner/PlannerProperties.h"
 #include "planner/PlannerSet.h"
+#include "planner/PlannerTheme.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -216,6 +217,8 @@ void CPlannerPage::CalcList()
             page.m_LabelMetricsByType.clear();
             page.m_TimeTexts.clear();
             page.m_EventFacts.clear();
+            page.m_PlacingIcons[0].clear();
+            page.m_PlacingIcons[1].clear();
             page.m_PlacedEvents.clear();
             page.m_iBarDateHeight = -1;
             page.m_pLabelEvent = nullptr;
@@ -226,6 +229,8 @@ void CPlannerPage::CalcList()
     m_LabelMetricsByType.assign(kIndexedTextTypes, CLabelMetrics {});
     m_TimeTexts.clear();
     m_EventFacts.clear();
+    m_PlacingIcons[0].clear();
+    m_PlacingIcons[1].clear();
     m_PlacedEvents.clear();
     m_iBarDateHeight = -1;
     m_PlacedEvents.reserve(static_cast<size_t>(m_pData->EventCount()));
@@ -363,6 +368,29 @@ void CPlannerPage::LabelMetrics(CPlannerDC& dc, int textType, int& W, int& sw, i
     }
     if (known)
         *known = CLabelMetrics {true, W, sw, sh, known->wy};
+}
+
+std::unique_ptr<IPageImage> CPlannerPage::LoadLabelIcon(const std::string& name, bool shaded, int brightness)
+{
+    IPageImageLoader* loader = GetImageLoader();
+    if (!loader)
+        return nullptr;
+    auto read = [&] {
+        const std::string path = GetProperties() ? GetProperties()->ExpandPath(name) : name;
+        const CPlannerTheme* theme = GetTheme();
+        return loader->LoadIcon(path, shaded || (theme && theme->GetGrayIcons()), brightness);
+    };
+    if (!m_bPlacing)
+        return read();
+    auto& known = m_PlacingIcons[shaded ? 1 : 0];
+    auto it = known.find(name);
+    if (it == known.end())
+        it = known.emplace(name, read()).first;
+    if (!it->second)
+        return nullptr;
+    // A picture that cannot be copied is read again for every label.
+    std::unique_ptr<IPageImage> copy = it->second->Copy();
+    return copy ? std::move(copy) : read();
 }
 
 int CPlannerPage::LabelIconHeight(CPlannerDC& dc, int textType)

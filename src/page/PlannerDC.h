@@ -61,6 +61,8 @@ public:
     }
     // Whether other is known to hold the same pixels (the same object at least).
     virtual bool SamePicture(const IPageImage& other) const { return this == &other; }
+    // A copy sharing the pixels where the picture can; null otherwise.
+    virtual std::unique_ptr<IPageImage> Copy() const { return nullptr; }
 };
 
 // Reads pictures by file extension; null (with the reason left to the

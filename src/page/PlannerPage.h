@@ -109,6 +109,10 @@ public:
     // In the same font: the height of "Wy", which sizes a label's icon;
     // taken once per text type while the events are placed.
     int LabelIconHeight(CPlannerDC& dc, int textType);
+    // An event's icon (the image loader's LoadIcon of the expanded name, in
+    // the theme's grey, or grey and lighter by brightness when shaded); read
+    // once per name and kind while the events are placed.
+    std::unique_ptr<IPageImage> LoadLabelIcon(const std::string& name, bool shaded, int brightness);
     // A Narrow bar's thickness in a text type (the turned font's "X", 0.9
     // of its height) and the height of " 99" in the date style: taken once
     // while the events are placed.
@@ -362,6 +366,10 @@ private:
     CLabelMetrics& PlacingMetrics(int textType);
     std::unordered_map<int, std::string> m_TimeTexts;
     std::unordered_map<const CPlannerAppointment*, CPlacedEvent> m_EventFacts;
+    // Icons read while the events are placed, by name and kind (plain, or
+    // shaded as elapsed): labels of one icon share one reading of the file.
+    // Null where the file cannot be read.
+    std::unordered_map<std::string, std::unique_ptr<IPageImage>> m_PlacingIcons[2];
     // One per event with labels, in CalcList's order; reserved for every
     // event, so the holders' pointers stay put.
     std::vector<CPlacedEvent> m_PlacedEvents;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <tuple>
 
 namespace {
@@ -24,6 +26,7 @@ public:
     {
         return std::make_unique<TaggedImage>(100 + (grey ? 10 : 0) + brightness, m_h);
     }
+    std::unique_ptr<IPageImage> Copy() const override { return std::make_unique<TaggedImage>(*this); }
 
 private:
     int m_w, m_h;
@@ -34,10 +37,12 @@ class IconLoader : public IPageImageLoader
 public:
     std::unique_ptr<IPageImage> Load(const std::string& path) override
     {
+        ++reads[path];
         if (path.find("missing") != std::string::npos)
             return nullptr;
         return std::make_unique<TaggedImage>(100, 100);
     }
+    std::map<std::string, int> reads;
 };
 
 int DrawnIconWidth(EventWorld& w, CDayAppointmentBase* label)
@@ -116,6 +121,38 @@ TEST(EventIcons, AMissingFileDrawsThePlaceholder)
         lines += call.rfind("LineTo", 0) == 0 ? 1 : 0;
     }
     EXPECT_EQ(lines, 2);  // both diagonals
+}
+
+// The labels of one icon share one reading of its file per kind (plain, or
+// shaded as elapsed), whether it could be read or not.
+TEST(EventIcons, LabelsOfOneIconShareOneReading)
+{
+    for (const char* file : {"/icons/work.png", "/icons/missing.png"}) {
+        SCOPED_TRACE(file);
+        const bool missing = std::string(file).find("missing") != std::string::npos;
+        EventWorld w;
+        IconLoader loader;
+        w.page.SetImageLoader(&loader);
+        w.props.m_MasterCategories.GetAt(w.props.FindMasterCategory("Work"))->m_sIconFile = file;
+        w.view->m_bEnableImages = 1;
+        w.view->m_bShadeElapsed = 1;
+        w.view->m_bGreyShade = 1;
+        for (int day = 1; day <= 5; ++day) {
+            w.AddDay("Before", 2024, 3, day, {"Work"});  // today is 12 June 2024
+            w.AddDay("After", 2024, 9, day, {"Work"});
+        }
+        w.Build();
+        // The shaded kind is made only from a picture that could be read.
+        EXPECT_EQ(loader.reads[file], missing ? 1 : 2);
+        for (int day = 1; day <= 5; ++day) {
+            const auto before = w.LabelsOn(CPlannerTime(2024, 3, day));
+            const auto after = w.LabelsOn(CPlannerTime(2024, 9, day));
+            ASSERT_EQ(before.size(), 1u);
+            ASSERT_EQ(after.size(), 1u);
+            EXPECT_EQ(DrawnIconWidth(w, before[0]), missing ? 0 : 190);
+            EXPECT_EQ(DrawnIconWidth(w, after[0]), missing ? 0 : 100);
+        }
+    }
 }
 
 // The drag state of an event object is kept on its event: the object a

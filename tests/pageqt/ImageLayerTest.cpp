@@ -181,6 +181,7 @@ TEST_F(ImageFiles, IconsAreMadeOncePerPictureAndKind)
     EXPECT_EQ(qRed(pixels(grey).pixel(0, 0)), qGray(qRgb(10, 100, 200)));
     // Which is how the page knows two labels draw the same icon.
     EXPECT_TRUE(a->SamePicture(*b));
+    EXPECT_TRUE(a->Copy()->SamePicture(*a));
     EXPECT_FALSE(a->SamePicture(*grey));
     CPageImage keyed(pixels(a));
     keyed.SetTransparentColour(0xffffff);

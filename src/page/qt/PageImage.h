@@ -45,6 +45,7 @@ public:
     std::unique_ptr<IPageImage> AsIcon(bool grey, int brightness) const override;
     // Shared pixels (icons of one picture share them) and the same transparency.
     bool SamePicture(const IPageImage& other) const override;
+    std::unique_ptr<IPageImage> Copy() const override { return std::make_unique<CPageImage>(*this); }
     // The pixels of AsIcon.
     static QImage IconPixels(const QImage& image, bool grey, int brightness);
 
