@@ -481,7 +481,8 @@ size_t CDayAppointmentBase::LabelDrawingHash() const
     size_t h = std::hash<std::string>()(m_sText);
     for (const int v : {A.left, A.top, A.right, A.bottom, m_iIconSize})
         h = h * 1000003u ^ static_cast<size_t>(static_cast<unsigned>(v));
-    return h;
+    // The table takes the low bits: bring the high ones down.
+    return h ^ (h >> 29) ^ (h >> 47);
 }
 
 bool CDayAppointmentBase::DrawsSameLabel(const CDayAppointmentBase& other) const
