@@ -95,4 +95,20 @@ inline void FillBusyPlanner(CPlannerProperties& props, CPlannerData& data, int e
     }
 }
 
+// The busy planner made, its configuration and events joined, with the
+// view number a page reads.
+struct BusyPlanner
+{
+    CPlannerProperties props;
+    CPlannerData data;
+    int viewIndex = 0;
+
+    explicit BusyPlanner(int events = kEvents)
+    {
+        props.SetPlannerData(&data);
+        data.SetOwner(&props);
+        FillBusyPlanner(props, data, events);
+    }
+};
+
 } // namespace benchplanner

@@ -17,21 +17,9 @@
 
 namespace {
 
+using benchplanner::BusyPlanner;
+
 // The shared busy planner (10,000 events over the page's year).
-struct BusyPlanner
-{
-    CPlannerProperties props;
-    CPlannerData data;
-    int viewIndex = 0;
-
-    BusyPlanner()
-    {
-        props.SetPlannerData(&data);
-        data.SetOwner(&props);
-        benchplanner::FillBusyPlanner(props, data);
-    }
-};
-
 BusyPlanner& Planner()
 {
     static BusyPlanner planner;

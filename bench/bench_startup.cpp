@@ -58,14 +58,10 @@ struct Fixture
                   "dword\tShowTipsAtStartup\t0\ndword\tLoadAtStartup\t0\n";
         values.close();
 
-        CPlannerProperties props;
-        CPlannerData data;
-        props.SetPlannerData(&data);
-        data.SetOwner(&props);
-        benchplanner::FillBusyPlanner(props, data);
+        benchplanner::BusyPlanner busy;
         planner = root / "Busy.tv";
-        props.SetEventsFile((root / "Busy.dat").string());
-        if (!props.SaveConfig(planner.string())) {
+        busy.props.SetEventsFile((root / "Busy.dat").string());
+        if (!busy.props.SaveConfig(planner.string())) {
             error = "cannot write " + planner.string();
             return;
         }

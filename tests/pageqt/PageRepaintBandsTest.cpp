@@ -24,19 +24,7 @@ constexpr int kWidth = 900, kHeight = 620;
 const CPageRect kPaper(-62, 19, 1616, -1170);
 const CPageRect kPrintArea(0, 0, 1606, -1151);
 
-struct Planner
-{
-    CPlannerProperties props;
-    CPlannerData data;
-    int viewIndex = 0;
-
-    Planner()
-    {
-        props.SetPlannerData(&data);
-        data.SetOwner(&props);
-        benchplanner::FillBusyPlanner(props, data, 1500);
-    }
-};
+using benchplanner::BusyPlanner;
 
 // A window's cache: one surface, drawn again and again through a repaint
 // that knows what it drew last.
@@ -47,7 +35,7 @@ struct Surface
     CPageRepaint repaint;
     bool kept = false;
 
-    explicit Surface(Planner& p)
+    explicit Surface(BusyPlanner& p)
     {
         image.fill(Qt::white);
         page.SetContext(&p.props, &p.data, &p.viewIndex);
@@ -83,7 +71,7 @@ TEST(PageRepaintBands, BandsPaintedAtOnceGiveOnePaintersPixels)
     {
         ~Reset() { bandworkers::SetBands(0); }
     } reset;
-    Planner p;
+    BusyPlanner p(1500);
     for (const int bands : {3, 2}) {
         SCOPED_TRACE(std::to_string(bands) + " bands");
         bandworkers::SetBands(bands);
