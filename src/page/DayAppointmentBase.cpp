@@ -131,6 +131,7 @@ void CDayAppointmentBase::Reuse(CPlannerAppointment* event, const CPlannerTime& 
     m_sLoadedIcon.clear();
     m_pShadedImage.reset();
     m_iTextType = -2;
+    m_pDrawnOverBy = nullptr;
     SetEdgesMovable(true, true);  // a label holds both real ends
 }
 

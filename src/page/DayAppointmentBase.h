@@ -102,6 +102,11 @@ public:
     // same (box, colours, font, icon and text in the same place).
     size_t LabelDrawingHash() const;
     bool DrawsSameLabel(const CDayAppointmentBase& other) const;
+    // The later label of the same cell found, when placed, to draw just the
+    // same as this one; and whether it still does (a drag moves a label
+    // without a new build), so that drawing this one would show nothing.
+    void SetDrawnOverBy(CDayAppointmentBase* later) { m_pDrawnOverBy = later; }
+    bool IsDrawnOver() const { return m_pDrawnOverBy && DrawsSameLabel(*m_pDrawnOverBy); }
 
     // The icon drawn on an elapsed day under grey shading: grey and lighter.
     const IPageImage* GetShadedImage() const { return m_pShadedImage.get(); }
@@ -131,6 +136,7 @@ private:
     std::string m_sLoadedIcon;
     std::unique_ptr<IPageImage> m_pShadedImage;
     mutable int m_iTextType = -2;  // EventTextType, once known
+    CDayAppointmentBase* m_pDrawnOverBy = nullptr;  // a label of the same build
 };
 
 // One bar segment: the part of a block in one month row or week row.

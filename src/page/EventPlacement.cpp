@@ -473,6 +473,7 @@ void CDayAppointment::LayoutDay()
         CPlannerPage& page;
         ~LabelEvent() { page.m_pLabelEvent = nullptr; }
     } labelEvent {page};
+    const int firstLabel = page.m_Labels.GetSize();
     for (size_t k = 0; k < m_Appointments.size(); ++k) {
         CPlannerAppointment* e = m_Appointments[k];
         page.m_pLabelEvent = placed.empty() ? nullptr : placed[k];
@@ -547,6 +548,7 @@ void CDayAppointment::LayoutDay()
             page.m_Labels.Add(label);
         }
     }
+    page.MarkPiledLabels(firstLabel);
     if (hidden.empty())
         return;
     m_bHiddenEvents = true;

@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <typeinfo>
 
@@ -754,35 +753,36 @@ void CPlannerPage::ForEachInDrawOrder(const DrawVisitor& visit, const std::funct
     list("10 key", "key", m_Key, 0);
 }
 
-std::vector<char> CPlannerPage::LabelsDrawnOver() const
+void CPlannerPage::MarkPiledLabels(int first)
 {
     const int n = m_Labels.GetSize();
-    std::vector<char> over(static_cast<size_t>(n), 0);
-    auto labelAt = [&](int i) -> const CDayAppointmentBase* {
-        const CPlannerObject* o = m_Labels.GetAt(i);
-        return o && typeid(*o) == typeid(CDayAppointmentBase) ? static_cast<const CDayAppointmentBase*>(o) : nullptr;
+    if (n - first < 2)
+        return;
+    auto labelAt = [&](int i) -> CDayAppointmentBase* {
+        CPlannerObject* o = m_Labels.GetAt(i);
+        return o && typeid(*o) == typeid(CDayAppointmentBase) ? static_cast<CDayAppointmentBase*>(o) : nullptr;
     };
-    // The labels drawn later, by what they draw: open addressing on index + 1.
-    size_t size = 16;
-    while (size < static_cast<size_t>(n) * 2)
+    // The labels placed later, by what they draw: open addressing on index + 1.
+    size_t size = 8;
+    while (size < static_cast<size_t>(n - first) * 2)
         size *= 2;
-    std::vector<int> table(size, 0);
-    for (int i = n - 1; i >= 0; --i) {
-        const CDayAppointmentBase* l = labelAt(i);
+    m_PileTable.assign(size, 0);
+    for (int i = n - 1; i >= first; --i) {
+        CDayAppointmentBase* l = labelAt(i);
         if (!l || l->GetMode() != CDayAppointmentBase::MODE_LABEL)
             continue;
         for (size_t k = l->LabelDrawingHash() & (size - 1);; k = (k + 1) & (size - 1)) {
-            if (table[k] == 0) {
-                table[k] = i + 1;
+            if (m_PileTable[k] == 0) {
+                m_PileTable[k] = i + 1;
                 break;
             }
-            if (l->DrawsSameLabel(*labelAt(table[k] - 1))) {
-                over[static_cast<size_t>(i)] = 1;
+            CDayAppointmentBase* later = labelAt(m_PileTable[k] - 1);
+            if (l->DrawsSameLabel(*later)) {
+                l->SetDrawnOverBy(later);
                 break;
             }
         }
     }
-    return over;
 }
 
 void CPlannerPage::Draw(CPlannerDC& dc) { DrawUnits(dc, nullptr); }
@@ -794,13 +794,11 @@ void CPlannerPage::DrawUnits(CPlannerDC& dc, const std::function<bool(int)>& uni
     int n = 0;
     auto next = [&] { return !unit || unit(n++); };
     const bool shade = m_pView && m_pView->m_bShadeElapsed;
-    const std::vector<char> over = LabelsDrawnOver();
-    int label = 0;
     ForEachInDrawOrder(
-        [&](const char*, const char* list, CPlannerObject* o, int pass) {
-            const bool hidden = std::strcmp(list, "labels") == 0 && over[label++];
-            // A hidden label keeps its unit, empty, so units keep their numbers.
-            if (next() && !hidden)
+        [&](const char*, const char*, CPlannerObject* o, int pass) {
+            // A label drawn over keeps its unit, empty, so units keep their numbers.
+            if (next() && !(typeid(*o) == typeid(CDayAppointmentBase) &&
+                            static_cast<const CDayAppointmentBase*>(o)->IsDrawnOver()))
                 o->Draw(dc, pass);
         },
         [&](const char* step) { dc.Note(step); });

@@ -157,10 +157,11 @@ public:
     // today ring, in Draw's order. unit, when given, hears each unit's
     // number (0, 1, ...) just before it and says whether to draw it.
     void DrawUnits(CPlannerDC& dc, const std::function<bool(int)>& unit);
-    // Per label of the labels list: whether a later label draws just the
-    // same over it (events alike on one day pile their labels up in one
-    // place), so that drawing it shows nothing.
-    std::vector<char> LabelsDrawnOver() const;
+    // Marks each label of the labels list from first on (one cell's) that a
+    // later one draws just the same over (events alike on one day pile
+    // their labels up in one place once the cell's lines run out), so that
+    // drawing it, which would show nothing, is left out.
+    void MarkPiledLabels(int first);
     // The objects Draw draws, in its order: the step, the list's name, the
     // object and the pass it is drawn with (cells and blocks come twice).
     using DrawVisitor = std::function<void(const char* step, const char* list, CPlannerObject* object, int pass)>;
@@ -366,6 +367,7 @@ private:
     CLabelMetrics& PlacingMetrics(int textType);
     std::unordered_map<int, std::string> m_TimeTexts;
     std::unordered_map<const CPlannerAppointment*, CPlacedEvent> m_EventFacts;
+    std::vector<int> m_PileTable;  // MarkPiledLabels' table, kept for its memory
     // Icons read while the events are placed, by name and kind (plain, or
     // shaded as elapsed): labels of one icon share one reading of the file.
     // Null where the file cannot be read.

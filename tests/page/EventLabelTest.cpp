@@ -570,12 +570,14 @@ TEST(LabelFlow, KeptPrioritiesSortAsSortEvents)
 
 // --- labels piled up in one place
 
-TEST(LabelDrawing, ALabelALaterOneDrawsAgainUnchangedIsLeftOut)
+// Once a cell's lines run out, the labels that follow are placed in one
+// place, one over the other. A label that a later one there draws again just
+// the same is left out; the page is drawn in the same units either way.
+TEST(LabelDrawing, OfLabelsPiledUpAlikeTheLastIsDrawn)
 {
     struct Event
     {
         const char* subject;
-        CPlannerTime date;
         std::vector<std::string> categories;
         const char* icon;  // its own icon, "" for none (neither file exists)
     };
@@ -584,57 +586,65 @@ TEST(LabelDrawing, ALabelALaterOneDrawsAgainUnchangedIsLeftOut)
         const char* name;
         Event earlier, later;
         bool hidden;
+        bool samePlace = true;  // an icon makes a label longer
     };
-    const CPlannerTime day(2024, 8, 6), elapsed(2024, 3, 5);
     const Case cases[] = {
-        {"the same event twice", {"Swim", day, {"Work"}, ""}, {"Swim", day, {"Work"}, ""}, true},
-        {"another text", {"Swim", day, {"Work"}, ""}, {"Swam", day, {"Work"}, ""}, false},
-        {"another category's style", {"Swim", day, {"Work"}, ""}, {"Swim", day, {"Golf"}, ""}, false},
-        {"an icon against none", {"Swim", day, {}, "a.png"}, {"Swim", day, {}, ""}, false},
-        {"two missing icons draw the same placeholder", {"Swim", day, {}, "a.png"}, {"Swim", day, {}, "b.png"}, true},
-        {"shaded as elapsed against not", {"Swim", elapsed, {"Work"}, ""}, {"Swim", day, {"Work"}, ""}, false},
+        {"the same event twice", {"Swim", {"Work"}, ""}, {"Swim", {"Work"}, ""}, true},
+        {"another text", {"Swim", {"Work"}, ""}, {"Swam", {"Work"}, ""}, false},
+        {"another category's style", {"Swim", {"Work"}, ""}, {"Swim", {"Golf"}, ""}, false},
+        {"an icon against none", {"Swim", {}, "a.png"}, {"Swim", {}, ""}, false, false},
+        {"two missing icons draw the same placeholder", {"Swim", {}, "a.png"}, {"Swim", {}, "b.png"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EventWorld w;
-        w.view->m_bShadeElapsed = 1;
-        w.view->m_bGreyShade = 1;
+        w.layout->m_bForceNewLine = 1;
         int priority = 0;
-        for (const Event& e : {c.earlier, c.later}) {
-            CPlannerAppointment* a = w.AddDay(e.subject, e.date.GetYear(), e.date.GetMonth(), e.date.GetDay(), e.categories);
+        auto add = [&](const Event& e) {
+            CPlannerAppointment* a = w.AddDay(e.subject, 2024, 8, 6, e.categories);
             a->m_Priority = priority++;
             if (*e.icon) {
                 a->m_ImageStyleSource = 1;
                 a->m_IconName = e.icon;
             }
-        }
+        };
+        for (int i = 0; i < 20; ++i)
+            add({"Fill", {"Golf"}, ""});
+        add(c.earlier);
+        add(c.later);
         w.Build();
-        const auto labels = w.Labels();
-        ASSERT_EQ(labels.size(), 2u);
-        // The later label is drawn where the earlier one is.
-        const CPageRect placed = labels[1]->GetRect(false);
-        labels[1]->SetRect(labels[0]->GetRect(false));
-        const std::vector<char> over = w.page.LabelsDrawnOver();
-        EXPECT_EQ(static_cast<bool>(over[0]), c.hidden);
-        EXPECT_FALSE(over[1]);
+        const auto labels = w.LabelsOn(CPlannerTime(2024, 8, 6));
+        ASSERT_EQ(labels.size(), 22u);
+        CDayAppointmentBase& earlier = *labels[20];
+        CDayAppointmentBase& later = *labels[21];
+        ASSERT_EQ(earlier.GetRect(false) == later.GetRect(false), c.samePlace);
+        EXPECT_EQ(earlier.IsDrawnOver(), c.hidden);
+        EXPECT_FALSE(later.IsDrawnOver());
         // Left out exactly when drawing it would draw what the later one draws.
         CRecordDC first, second;
-        labels[0]->Draw(first, 0);
-        labels[1]->Draw(second, 0);
+        earlier.Draw(first, 0);
+        later.Draw(second, 0);
         EXPECT_EQ(first.Calls() == second.Calls(), c.hidden);
-        // The page leaves it out, in the same units.
-        CRecordDC page;
+        EXPECT_EQ(earlier.DrawsSameLabel(later), c.hidden);
+        auto draw = [&](int& units) {
+            CRecordDC page;
+            w.page.DrawUnits(page, [&](int) { ++units; return true; });
+            size_t texts = 0;
+            for (const std::string& call : page.Calls())
+                texts += call.rfind("TextOut", 0) == 0 && call.find(" Sw") != std::string::npos;
+            return texts;
+        };
         int units = 0;
-        w.page.DrawUnits(page, [&](int) { ++units; return true; });
-        size_t texts = 0;
-        for (const std::string& call : page.Calls())
-            texts += call.rfind("TextOut", 0) == 0 && call.find(" Sw") != std::string::npos;
-        EXPECT_EQ(texts, c.hidden ? 1u : 2u);
-        labels[1]->SetRect(placed);
-        EXPECT_FALSE(w.page.LabelsDrawnOver()[0]);
-        CRecordDC apart;
-        int apartUnits = 0;
-        w.page.DrawUnits(apart, [&](int) { ++apartUnits; return true; });
-        EXPECT_EQ(units, apartUnits);
+        EXPECT_EQ(draw(units), c.hidden ? 1u : 2u);
+        // Dragged away, it is drawn again, in the same units.
+        later.SetDragAnchor(0, 0);
+        later.SetDragPoint(40, 0);
+        later.SetDragMode(0);
+        later.SetDragging(true);
+        ASSERT_NE(later.GetRect(true), earlier.GetRect(true));
+        EXPECT_FALSE(earlier.IsDrawnOver());
+        int apart = 0;
+        EXPECT_EQ(draw(apart), 2u);
+        EXPECT_EQ(units, apart);
     }
 }
