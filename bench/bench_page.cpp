@@ -41,6 +41,10 @@ void BuildPage(benchmark::State& state, bool events)
         benchmark::DoNotOptimize(page.m_Labels.GetSize());
     }
     state.counters["labels"] = page.m_Labels.GetSize();
+    int over = 0;
+    for (CPlannerObject* o : page.m_Labels)
+        over += static_cast<CDayAppointmentBase*>(o)->IsDrawnOver() ? 1 : 0;
+    state.counters["drawn_over"] = over;
     state.counters["bars"] = page.m_Blocks.GetSize();
     state.counters["holders"] = page.m_DayEvents.GetSize();
 }

@@ -762,26 +762,57 @@ void CPlannerPage::MarkPiledLabels(int first)
         CPlannerObject* o = m_Labels.GetAt(i);
         return o && typeid(*o) == typeid(CDayAppointmentBase) ? static_cast<CDayAppointmentBase*>(o) : nullptr;
     };
-    // The labels placed later, by what they draw: open addressing on index + 1.
+    // Two open-addressed tables on index + 1, of the labels placed later:
+    // one label per place, and, by what they draw, the labels of places
+    // that hold more than one. Most places hold one label and cost a
+    // rectangle's hash.
     size_t size = 8;
     while (size < static_cast<size_t>(n - first) * 2)
         size *= 2;
-    m_PileTable.assign(size, 0);
+    m_PileTable.assign(size * 2, 0);
+    int* const byPlace = m_PileTable.data();
+    int* const byDrawing = byPlace + size;
+    m_PileListed.assign(static_cast<size_t>(n - first), 0);
+    auto list = [&](int i, CDayAppointmentBase* l) {
+        for (size_t k = l->LabelDrawingHash() & (size - 1);; k = (k + 1) & (size - 1)) {
+            if (byDrawing[k] == 0) {
+                byDrawing[k] = i + 1;
+                return;
+            }
+            CDayAppointmentBase* later = labelAt(byDrawing[k] - 1);
+            if (l->DrawsSameLabel(*later)) {
+                l->SetDrawnOverBy(later);
+                return;
+            }
+        }
+    };
     for (int i = n - 1; i >= first; --i) {
         CDayAppointmentBase* l = labelAt(i);
         if (!l || l->GetMode() != CDayAppointmentBase::MODE_LABEL)
             continue;
-        for (size_t k = l->LabelDrawingHash() & (size - 1);; k = (k + 1) & (size - 1)) {
-            if (m_PileTable[k] == 0) {
-                m_PileTable[k] = i + 1;
+        const CPageRect r = l->GetRect(false);
+        size_t h = static_cast<size_t>(static_cast<unsigned>(r.left)) * 0x9E3779B97F4A7C15ull;
+        for (const int v : {r.top, r.right, r.bottom})
+            h = (h ^ static_cast<unsigned>(v)) * 0x9E3779B97F4A7C15ull;
+        int sharer = -1;
+        for (size_t k = (h >> 20) & (size - 1);; k = (k + 1) & (size - 1)) {
+            if (byPlace[k] == 0) {
+                byPlace[k] = i + 1;
                 break;
             }
-            CDayAppointmentBase* later = labelAt(m_PileTable[k] - 1);
-            if (l->DrawsSameLabel(*later)) {
-                l->SetDrawnOverBy(later);
+            if (labelAt(byPlace[k] - 1)->GetRect(false) == r) {
+                sharer = byPlace[k] - 1;
                 break;
             }
         }
+        if (sharer < 0)
+            continue;
+        // The first label met in this place joins the drawings when a second comes.
+        if (!m_PileListed[static_cast<size_t>(sharer - first)]) {
+            m_PileListed[static_cast<size_t>(sharer - first)] = 1;
+            list(sharer, labelAt(sharer));
+        }
+        list(i, l);
     }
 }
 

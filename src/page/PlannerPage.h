@@ -367,7 +367,9 @@ private:
     CLabelMetrics& PlacingMetrics(int textType);
     std::unordered_map<int, std::string> m_TimeTexts;
     std::unordered_map<const CPlannerAppointment*, CPlacedEvent> m_EventFacts;
-    std::vector<int> m_PileTable;  // MarkPiledLabels' table, kept for its memory
+    // MarkPiledLabels' tables, kept for their memory.
+    std::vector<int> m_PileTable;
+    std::vector<char> m_PileListed;
     // Icons read while the events are placed, by name and kind (plain, or
     // shaded as elapsed): labels of one icon share one reading of the file.
     // Null where the file cannot be read.
