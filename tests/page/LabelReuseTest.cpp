@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,7 +68,7 @@ std::string Describe(CDayAppointmentBase& l)
       << (l.m_pImage ? l.m_pImage->Width() : -1) << " " << (l.GetShadedImage() ? l.GetShadedImage()->Width() : -1)
       << " style " << l.EventTextType() << " " << l.GetStyleIndex(true) << " holiday " << l.m_bPublicHoliday
       << " marker " << l.HasMarker() << " number " << l.m_iStyleNumber << " segments " << l.GetSegmentCount()
-      << " block " << l.IsBlockMode() << " size " << l.GetBlockSize() << "\n";
+      << " block " << l.IsBlockMode() << " size " << l.GetBlockSize() << " drawn over " << l.IsDrawnOver() << "\n";
     CRecordDC rec;
     l.Draw(rec, 0);
     l.DrawSelection(rec);
@@ -161,6 +163,10 @@ TEST(LabelReuse, ARebuiltPageHasTheLabelsANewPageMakes)
     }
     for (int i = 0; i < 25; ++i)
         events.push_back(w.AddDay("Crowd " + std::to_string(i), 2024, 7, 9, {i % 2 ? "Work" : "Golf"}));
+    // Events alike: without ClipRow their labels pile up, and all but the last are drawn over.
+    std::vector<CPlannerAppointment*> alike;
+    for (int i = 0; i < 25; ++i)
+        alike.push_back(w.AddDay("Alike", 2024, 9, 10, {"Work"}));
     w.AddSpan("Trip", CPlannerTime(2024, 4, 2), CPlannerTime(2024, 4, 9));
     w.Build();
     const size_t first = w.Labels().size();
@@ -188,6 +194,15 @@ TEST(LabelReuse, ARebuiltPageHasTheLabelsANewPageMakes)
     w.Build();
     ASSERT_GT(w.Labels().size(), first);
     ExpectSameLabels(w, loader, "more labels");
+    const auto piled = w.LabelsOn(CPlannerTime(2024, 9, 10));
+    ASSERT_TRUE(std::any_of(piled.begin(), piled.end(), [](CDayAppointmentBase* l) { return l->IsDrawnOver(); }));
+
+    // The labels that were drawn over set up again for events that are not.
+    Disturb(w);
+    for (CPlannerAppointment* e : alike)
+        e->m_bDeleted = 1;
+    w.Build();
+    ExpectSameLabels(w, loader, "after a pile");
 }
 
 // What else is put on the label list is the caller's, and goes at the next
