@@ -478,9 +478,10 @@ const IPageImage* CDayAppointmentBase::DrawnIcon(bool shaded) const
 
 size_t CDayAppointmentBase::LabelDrawingHash() const
 {
-    const CPageRect A = GetRect(true).Normalized();
+    // Where it was placed: a label moved by a drag is compared, not hashed, by where it is drawn.
+    const CPageRect A = PlacedRect().Normalized();
     size_t h = std::hash<std::string>()(m_sText);
-    for (const int v : {A.left, A.top, A.right, A.bottom, m_iIconSize})
+    for (const int v : {A.left, A.top, A.right, A.bottom, m_iIconSize, EventTextType()})
         h = h * 1000003u ^ static_cast<size_t>(static_cast<unsigned>(v));
     // The table takes the low bits: bring the high ones down.
     return h ^ (h >> 29) ^ (h >> 47);

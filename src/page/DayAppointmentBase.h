@@ -98,8 +98,9 @@ public:
     // Also sets the event's drag anchor to (0, 0).
     void SetRect(const CPageRect& rect) override;
 
-    // What a label draws: a hash of it, and whether other draws just the
-    // same (box, colours, font, icon and text in the same place).
+    // What a label draws: a hash of it (in the place it was put), and
+    // whether other draws just the same (box, colours, font, icon and text
+    // in the same place).
     size_t LabelDrawingHash() const;
     bool DrawsSameLabel(const CDayAppointmentBase& other) const;
     // The later label of the same cell found, when placed, to draw just the

@@ -51,6 +51,8 @@ public:
     virtual bool IsOnDate(const CPlannerTime& date) const;
     virtual bool SpansDays() const { return false; }
     virtual CPageRect GetRect(bool withDrag) const;
+    // GetRect(false), for loops over ten thousand labels.
+    const CPageRect& PlacedRect() const { return m_rect; }
     virtual CPageRect GetNormalRect(bool withDrag) const { return GetRect(withDrag).Normalized(); }
     virtual CPageRect GetNameBox(CPlannerDC& dc);
     virtual void SetRect(const CPageRect& rect);

@@ -773,12 +773,18 @@ void CPlannerPage::MarkPiledLabels(int first)
     int* const byPlace = m_PileTable.data();
     int* const byDrawing = byPlace + size;
     m_PileListed.assign(static_cast<size_t>(n - first), 0);
+    m_PileRects.resize(static_cast<size_t>(n - first));
+    m_PileHashes.resize(static_cast<size_t>(n - first));
     auto list = [&](int i, CDayAppointmentBase* l) {
-        for (size_t k = l->LabelDrawingHash() & (size - 1);; k = (k + 1) & (size - 1)) {
+        const size_t h = m_PileHashes[static_cast<size_t>(i - first)] = l->LabelDrawingHash();
+        for (size_t k = h & (size - 1);; k = (k + 1) & (size - 1)) {
             if (byDrawing[k] == 0) {
                 byDrawing[k] = i + 1;
                 return;
             }
+            // Drawings are compared only where their hashes agree.
+            if (m_PileHashes[static_cast<size_t>(byDrawing[k] - 1 - first)] != h)
+                continue;
             CDayAppointmentBase* later = labelAt(byDrawing[k] - 1);
             if (l->DrawsSameLabel(*later)) {
                 l->SetDrawnOverBy(later);
@@ -790,7 +796,7 @@ void CPlannerPage::MarkPiledLabels(int first)
         CDayAppointmentBase* l = labelAt(i);
         if (!l || l->GetMode() != CDayAppointmentBase::MODE_LABEL)
             continue;
-        const CPageRect r = l->GetRect(false);
+        const CPageRect& r = m_PileRects[static_cast<size_t>(i - first)] = l->PlacedRect();
         size_t h = static_cast<size_t>(static_cast<unsigned>(r.left)) * 0x9E3779B97F4A7C15ull;
         for (const int v : {r.top, r.right, r.bottom})
             h = (h ^ static_cast<unsigned>(v)) * 0x9E3779B97F4A7C15ull;
@@ -800,7 +806,7 @@ void CPlannerPage::MarkPiledLabels(int first)
                 byPlace[k] = i + 1;
                 break;
             }
-            if (labelAt(byPlace[k] - 1)->GetRect(false) == r) {
+            if (m_PileRects[static_cast<size_t>(byPlace[k] - 1 - first)] == r) {
                 sharer = byPlace[k] - 1;
                 break;
             }

@@ -370,6 +370,8 @@ private:
     // MarkPiledLabels' tables, kept for their memory.
     std::vector<int> m_PileTable;
     std::vector<char> m_PileListed;
+    std::vector<CPageRect> m_PileRects;
+    std::vector<size_t> m_PileHashes;
     // Icons read while the events are placed, by name and kind (plain, or
     // shaded as elapsed): labels of one icon share one reading of the file.
     // Null where the file cannot be read.
