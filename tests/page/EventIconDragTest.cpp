@@ -2,35 +2,15 @@
 // state an event object keeps on its event.
 
 #include "EventWorld.h"
+#include "TaggedImage.h"
 #include "planner/PlannerTheme.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
-
 #include <tuple>
 
 namespace {
-
-// The kind of icon asked for shows in the picture's size, so that a recorded
-// drawing says which one was drawn: 100 wide, plus 10 when grey, plus the
-// brightness.
-class TaggedImage : public IPageImage
-{
-public:
-    TaggedImage(int w, int h) : m_w(w), m_h(h) {}
-    int Width() const override { return m_w; }
-    int Height() const override { return m_h; }
-    std::unique_ptr<IPageImage> Resampled(int w, int h) const override { return std::make_unique<TaggedImage>(w, h); }
-    std::unique_ptr<IPageImage> AsIcon(bool grey, int brightness) const override
-    {
-        return std::make_unique<TaggedImage>(100 + (grey ? 10 : 0) + brightness, m_h);
-    }
-    std::unique_ptr<IPageImage> Copy() const override { return std::make_unique<TaggedImage>(*this); }
-
-private:
-    int m_w, m_h;
-};
 
 class IconLoader : public IPageImageLoader
 {

@@ -4,6 +4,7 @@
 // must be the label a new page makes of the same planner.
 
 #include "EventWorld.h"
+#include "TaggedImage.h"
 
 #include <gtest/gtest.h>
 
@@ -15,30 +16,13 @@
 
 namespace {
 
-class PlainImage : public IPageImage
-{
-public:
-    PlainImage(int w, int h) : m_w(w), m_h(h) {}
-    int Width() const override { return m_w; }
-    int Height() const override { return m_h; }
-    std::unique_ptr<IPageImage> Resampled(int w, int h) const override { return std::make_unique<PlainImage>(w, h); }
-    std::unique_ptr<IPageImage> AsIcon(bool grey, int brightness) const override
-    {
-        // The kind of icon shows in its width.
-        return std::make_unique<PlainImage>(100 + (grey ? 10 : 0) + brightness, m_h);
-    }
-
-private:
-    int m_w, m_h;
-};
-
 class Loader : public IPageImageLoader
 {
 public:
     std::unique_ptr<IPageImage> Load(const std::string& path) override
     {
         (void)path;
-        return std::make_unique<PlainImage>(100, 100);
+        return std::make_unique<TaggedImage>(100, 100);
     }
 };
 

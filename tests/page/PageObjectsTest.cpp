@@ -3,6 +3,7 @@
 // parts, styles by object type, zoom requests and the measuring context.
 
 #include "PageWorld.h"
+#include "TaggedImage.h"
 
 #include "foundation/Assert.h"
 #include "foundation/Watch.h"
@@ -448,19 +449,7 @@ TEST(PageDates, HashFlagDropsLeadingZeros)
     EXPECT_EQ(w.page.GetDay(CPlannerTime(2024, 3, 4))->GetName(), "Monday 4 March 2024");
 }
 
-// A picture of a fixed size; loading counts calls and fails for "bad" names.
-class FakeImage : public IPageImage
-{
-public:
-    FakeImage(int w, int h) : m_w(w), m_h(h) {}
-    int Width() const override { return m_w; }
-    int Height() const override { return m_h; }
-    std::unique_ptr<IPageImage> Resampled(int w, int h) const override { return std::make_unique<FakeImage>(w, h); }
-
-private:
-    int m_w, m_h;
-};
-
+// Loading counts calls and fails for "bad" names.
 class FakeLoader : public IPageImageLoader
 {
 public:
@@ -469,7 +458,7 @@ public:
         ++loads;
         if (path.find("bad") != std::string::npos)
             return nullptr;
-        return std::make_unique<FakeImage>(400, 200);
+        return std::make_unique<TaggedImage>(400, 200);
     }
     int loads = 0;
 };
