@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -152,6 +153,10 @@ QString CTavoraApp::Version()
 
 CTavoraApp::CTavoraApp(std::unique_ptr<IDocumentHost> host, QObject* parent) : QObject(parent)
 {
+    // Qt has given the whole C library the user's locale. Names of months
+    // and days may follow it, but numbers in files, commands and the log
+    // keep the point: with a decimal comma a stored "1.50" would read as 1.
+    std::setlocale(LC_NUMERIC, "C");
     m_prototype.SetPlannerData(&m_prototypeData);
     m_prototypeData.SetOwner(&m_prototype);
     m_prototype.SetSysVar(&m_vars);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 int CStringParser::Split(const char* separators)
 {
@@ -271,9 +272,45 @@ int AtoI(const std::string& text)
     return static_cast<int>(v);
 }
 
+namespace {
+
+// The window toolkit sets the whole C library to the user's locale, where a
+// decimal comma would turn a stored "1.50" into 1 and write "1,50".
+locale_t CLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+// Formats and parses in the "C" locale on this thread while it lives.
+class CCNumbers
+{
+public:
+    CCNumbers() : m_previous(CLocale() ? uselocale(CLocale()) : static_cast<locale_t>(nullptr)) {}
+    ~CCNumbers()
+    {
+        if (m_previous)
+            uselocale(m_previous);
+    }
+    CCNumbers(const CCNumbers&) = delete;
+    CCNumbers& operator=(const CCNumbers&) = delete;
+
+private:
+    locale_t m_previous;
+};
+
+} // namespace
+
+double StrToD(const char* text, char** end)
+{
+    if (const locale_t c = CLocale())
+        return strtod_l(text, end, c);
+    return std::strtod(text, end);
+}
+
 double AtoF(const std::string& text)
 {
-    return std::strtod(text.c_str(), nullptr);
+    return StrToD(text.c_str(), nullptr);
 }
 
 std::string StrFormat(const char* format, ...)
@@ -282,6 +319,7 @@ std::string StrFormat(const char* format, ...)
     va_start(args, format);
     va_list copy;
     va_copy(copy, args);
+    const CCNumbers numbers;
     int n = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
     std::string out;

@@ -132,7 +132,10 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix);
 // saturates instead of overflowing).
 int AtoI(const std::string& text);
 long long AtoI64(const std::string& text);
-// Floating number at the start, as atof reads it.
+// Floating number at the start, as atof reads it in the "C" locale: files
+// and commands write a point whatever language the desktop speaks.
 double AtoF(const std::string& text);
-// printf into a std::string, of any length.
+// strtod in the "C" locale.
+double StrToD(const char* text, char** end);
+// printf into a std::string, of any length; numbers in the "C" locale.
 std::string StrFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -94,7 +94,7 @@ bool CADORecordset::GetFieldValue(const std::string& column, double& out, double
     } else {
         const std::string& s = std::get<std::string>(*v);
         char* end = nullptr;
-        double r = std::strtod(s.c_str(), &end);
+        double r = StrToD(s.c_str(), &end);
         if (end == s.c_str())
             return false;
         out = r;

@@ -2,6 +2,7 @@
 // save offer of the planner host.
 
 #include "AppFixture.h"
+#include "common/CommaLocale.h"
 
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
@@ -11,6 +12,8 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include "foundation/XRegKey.h"
 
 namespace apptest {
@@ -47,6 +50,21 @@ TEST_F(AppTest, AFirstStartWithoutPlannersEndsWithTheWizardAndNoPlannerWhenCance
     EXPECT_EQ(app->IntSetting("FirstTime"), 0);
     EXPECT_TRUE(fs::exists(Documents() + "Data/Examples/Family.tv"));
     EXPECT_NE(Log().find("LOG: ********************** Started *********************"), std::string::npos);
+}
+
+TEST_F(AppTest, UnderADecimalCommaLanguageNumbersKeepThePointAndMonthsTheirNames)
+{
+    const ScopedCommaLocale german;
+    ASSERT_TRUE(german.Active());
+    auto app = MakeApp();
+    char number[16];
+    std::snprintf(number, sizeof number, "%.2f", 1.5);
+    EXPECT_STREQ(number, "1.50");
+    std::tm march {};
+    march.tm_mon = 2;
+    char month[32];
+    ASSERT_GT(std::strftime(month, sizeof month, "%B", &march), 0u);
+    EXPECT_STREQ(month, "März");
 }
 
 TEST_F(AppTest, TheCommandLinePlannerOpensAndTheRecentListIsNotWalked)

@@ -1,5 +1,7 @@
 #include "foundation/StringParser.h"
 
+#include "common/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,4 +75,30 @@ TEST(StringParser, NumberHelpersSaturate)
     EXPECT_EQ(AtoI("x"), 0);
     EXPECT_EQ(AtoI("99999999999999999999999"), 2147483647);
     EXPECT_EQ(AtoI("-99999999999999999999999"), -2147483647 - 1);
+}
+
+TEST(StringParser, NumbersKeepThePointWhateverTheDesktopLanguage)
+{
+    const ScopedCommaLocale german;
+    ASSERT_TRUE(german.Active());
+    struct Case
+    {
+        const char* text;
+        double value;
+        size_t used;  // characters StrToD reads
+    };
+    const Case cases[] = {
+        {"1.5", 1.5, 3}, {"  2.25 cm", 2.25, 6}, {"-0.75", -0.75, 5}, {"1e3", 1000.0, 3}, {"1,5", 1.0, 1}, {"x", 0.0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AtoF(c.text), c.value) << c.text;
+        char* end = nullptr;
+        EXPECT_EQ(StrToD(c.text, &end), c.value) << c.text;
+        EXPECT_EQ(static_cast<size_t>(end - c.text), c.used) << c.text;
+    }
+    EXPECT_EQ(StrFormat("%.2f|%g|%.3f|%s", 1.5, 0.25, 1.25, "ä,ö"), "1.50|0.25|1.250|ä,ö");
+    // Only these calls keep the point: the language itself stays in force.
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.1f", 1.5);
+    EXPECT_STREQ(buf, "1,5");
 }

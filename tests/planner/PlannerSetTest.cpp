@@ -5,6 +5,8 @@
 #include "planner/ADORecordset.h"
 #include "planner/PlannerLayout.h"
 
+#include "common/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -186,6 +188,24 @@ TEST(PlannerSet, LineRoundTripKeepsEveryFieldAndAwkwardTexts)
     ExpectSameTexts(a, b);
     EXPECT_EQ(b.CompareValues(&a), 0) << Written(b);
     EXPECT_EQ(Written(b), line);
+}
+
+TEST(PlannerSet, NumbersWrittenUnderADecimalCommaLanguageKeepTheirFields)
+{
+    FakeOwner owner;
+    owner.layerSets.push_back({"Default", {}});
+    const CPlannerSet a = Unusual(&owner);
+    const ScopedCommaLocale german;
+    ASSERT_TRUE(german.Active());
+    // A comma in a number would split its field in two and shift the rest.
+    const std::string line = Written(a);
+    EXPECT_NE(line.find(",1.250,"), std::string::npos) << line;
+    EXPECT_NE(line.find("|2.50,"), std::string::npos) << line;
+    EXPECT_NE(line.find("|0.75,"), std::string::npos) << line;
+    CPlannerSet b(&owner);
+    ASSERT_TRUE(b.ReadFromLine(line, 1));
+    b.m_lID = a.m_lID;
+    EXPECT_EQ(b.CompareValues(&a), 0) << Written(b);
 }
 
 TEST(PlannerSet, EachAwkwardTextSurvivesInEveryItem)

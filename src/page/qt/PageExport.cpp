@@ -13,6 +13,7 @@
 #include <QSvgGenerator>
 
 #include <cmath>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -195,6 +196,8 @@ CHeadlessGui::CHeadlessGui()
     static char name[] = "tavora";
     static char* argv[] = {name, nullptr};
     m_pOwn = new QGuiApplication(argc, argv);
+    // Qt has set the C library to the user's locale; numbers keep the point.
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 CHeadlessGui::~CHeadlessGui() { delete m_pOwn; }
