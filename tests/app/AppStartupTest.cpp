@@ -2,7 +2,7 @@
 // save offer of the planner host.
 
 #include "AppFixture.h"
-#include "common/CommaLocale.h"
+#include "common/GermanLocale.h"
 
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
@@ -54,7 +54,7 @@ TEST_F(AppTest, AFirstStartWithoutPlannersEndsWithTheWizardAndNoPlannerWhenCance
 
 TEST_F(AppTest, UnderADecimalCommaLanguageNumbersKeepThePointAndMonthsTheirNames)
 {
-    const ScopedCommaLocale german;
+    const ScopedGermanLocale german;
     ASSERT_TRUE(german.Active());
     auto app = MakeApp();
     char number[16];

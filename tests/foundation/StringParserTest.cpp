@@ -1,6 +1,6 @@
 #include "foundation/StringParser.h"
 
-#include "common/CommaLocale.h"
+#include "common/GermanLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ TEST(StringParser, NumberHelpersSaturate)
 
 TEST(StringParser, NumbersKeepThePointWhateverTheDesktopLanguage)
 {
-    const ScopedCommaLocale german;
+    const ScopedGermanLocale german;
     ASSERT_TRUE(german.Active());
     struct Case
     {

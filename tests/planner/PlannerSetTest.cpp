@@ -5,7 +5,7 @@
 #include "planner/ADORecordset.h"
 #include "planner/PlannerLayout.h"
 
-#include "common/CommaLocale.h"
+#include "common/GermanLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +195,7 @@ TEST(PlannerSet, NumbersWrittenUnderADecimalCommaLanguageKeepTheirFields)
     FakeOwner owner;
     owner.layerSets.push_back({"Default", {}});
     const CPlannerSet a = Unusual(&owner);
-    const ScopedCommaLocale german;
+    const ScopedGermanLocale german;
     ASSERT_TRUE(german.Active());
     // A comma in a number would split its field in two and shift the rest.
     const std::string line = Written(a);

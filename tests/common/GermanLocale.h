@@ -1,7 +1,7 @@
 #pragma once
 
-// Puts the whole C library in a language that writes numbers with a decimal
-// comma, as a desktop in German does, for the life of the object.
+// Puts the whole C library in German, as a desktop in German has it, for the
+// life of the object: numbers with a decimal comma, "März" for March.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string>
 
-class ScopedCommaLocale
+class ScopedGermanLocale
 {
 public:
-    ScopedCommaLocale() : m_saved(std::setlocale(LC_ALL, nullptr))
+    ScopedGermanLocale() : m_saved(std::setlocale(LC_ALL, nullptr))
     {
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"})
             if (std::setlocale(LC_ALL, name) != nullptr) {
@@ -20,9 +20,9 @@ public:
                 break;
             }
     }
-    ~ScopedCommaLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
-    ScopedCommaLocale(const ScopedCommaLocale&) = delete;
-    ScopedCommaLocale& operator=(const ScopedCommaLocale&) = delete;
+    ~ScopedGermanLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
+    ScopedGermanLocale(const ScopedGermanLocale&) = delete;
+    ScopedGermanLocale& operator=(const ScopedGermanLocale&) = delete;
 
     // Fails the test when no such language is installed (scripts/setup
     // generates de_DE.UTF-8) or when the C library's printf keeps the point.
