@@ -85,3 +85,12 @@ std::string ToUtf8(const std::string& line)
 {
     return IsValidUtf8(line) ? line : Cp1252ToUtf8(line);
 }
+
+std::string Utf8Left(const std::string& text, size_t count)
+{
+    size_t seen = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == count)
+            return text.substr(0, i);
+    return text;
+}

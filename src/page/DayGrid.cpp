@@ -2,6 +2,7 @@
 // slots of the planner arrangement, the elapsed line, day labels, month
 // labels and the month dividers of the calendar arrangement.
 
+#include "foundation/TextCodec.h"
 #include "page/PlannerPage.h"
 
 #include "planner/PlannerSet.h"
@@ -246,7 +247,7 @@ void CPlannerPage::MakeMonthLabels()
         for (int i = 0; i < N; ++i) {
             const int months = m_FirstDay.GetMonth() - 1 + i;
             const CPlannerTime date(m_FirstDay.GetYear() + months / 12, months % 12 + 1, 1);
-            const std::string text = date.Format("%B").substr(0, N >= 7 ? 3 : 20);
+            const std::string text = Utf8Left(date.Format("%B"), N >= 7 ? 3 : 20);
             CPageRect r1, r2;
             if (columns) {
                 const int x0 = static_cast<int>(m_fCellWidth * i), x1 = static_cast<int>(m_fCellWidth * (i + 1));

@@ -1,6 +1,7 @@
 #include "page/PlannerObject.h"
 
 #include "foundation/Assert.h"
+#include "foundation/TextCodec.h"
 #include "page/PlannerPage.h"
 #include "planner/Category.h"
 #include "planner/PlannerProfile.h"
@@ -248,7 +249,7 @@ CPageSize CTextObject::DrawText(CPlannerDC& dc, const std::string& textIn)
 {
     if (!m_pPage)
         return {};
-    std::string text = textIn.substr(0, 511);
+    std::string text = Utf8Left(textIn, 511);
     CDCFont font;
     const int rotation = m_pPage->SelectStyleFont(dc, m_iTextType, font, false, 1.0);
     CScopedFont sf(dc, font);
@@ -395,7 +396,7 @@ std::string CDayLabel::DisplayText() const
         return std::string();
     std::string out = (m_iAlign & ALIGN_RIGHT) ? "" : " ";
     size_t precision = m_bHidden ? 1 : (planner ? 3 : 20);
-    out += m_sName.substr(0, precision);
+    out += Utf8Left(m_sName, precision);
     out += " ";
     return out;
 }

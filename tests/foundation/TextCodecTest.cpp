@@ -80,3 +80,19 @@ TEST(TextCodec, Cp1252BytesBecomeTheirCharacters)
     EXPECT_EQ(Cp1252ToUtf8("\x81"), "\xC2\x81");
     EXPECT_TRUE(IsValidUtf8(Cp1252ToUtf8(std::string("\x80\x81\x8D\x8F\x90\x9D\xFF", 7))));
 }
+
+TEST(TextCodec, Utf8LeftCountsLettersNotBytes)
+{
+    struct Case
+    {
+        const char* text;
+        size_t count;
+        const char* left;
+    };
+    const Case cases[] = {
+        {"März", 3, "Mär"}, {"Январь", 3, "Янв"}, {"月曜日", 1, "月"}, {"a😀b", 2, "a😀"},
+        {"Jan", 20, "Jan"}, {"", 3, ""},        {"abc", 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8Left(c.text, c.count), c.left) << c.text << " " << c.count;
+}

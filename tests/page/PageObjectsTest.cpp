@@ -5,6 +5,7 @@
 #include "PageWorld.h"
 #include "TaggedImage.h"
 
+#include "common/GermanLocale.h"
 #include "foundation/Assert.h"
 #include "foundation/Watch.h"
 
@@ -236,6 +237,20 @@ TEST(PageLabels, HiddenDaysAndShortMonths)
     six.layout->m_nNumMonths = 6;
     six.Build();
     EXPECT_EQ(six.page.m_MonthLabels.GetAt(0)->GetName(), "January");
+}
+
+TEST(PageLabels, MonthNamesAreCutByLettersNotBytes)
+{
+    const ScopedGermanLocale german;
+    ASSERT_TRUE(german.Active());
+    for (const int months : {12, 6}) {
+        PageWorld w;
+        w.layout->m_nNumMonths = months;
+        w.view->SetFirstDay(CPlannerTime(2024, 3, 1));
+        w.Build();
+        // "ä" takes two bytes: three bytes would leave "Mä".
+        EXPECT_EQ(w.page.m_MonthLabels.GetAt(0)->GetName(), months == 12 ? "Mär" : "März");
+    }
 }
 
 TEST(PageObjects, DragFollowsMovableEdgesAlongTheBand)
