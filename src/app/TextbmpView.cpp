@@ -80,10 +80,16 @@ void CTextbmpView::DrawHere(CPlannerDC& dc, const CPageRect& paper, const CPageR
     (void)printArea;
 }
 
+namespace {
+// Made when first needed: making it asks the print server for its default printer.
+QPrinter* g_applicationPrinter = nullptr;
+} // namespace
+
 QPrinter& CTextbmpView::ApplicationPrinter()
 {
-    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
-    return *printer;
+    if (!g_applicationPrinter)
+        g_applicationPrinter = new QPrinter(QPrinter::HighResolution);
+    return *g_applicationPrinter;
 }
 
 QString CTextbmpView::ImageFilter()
@@ -102,6 +108,10 @@ QString CTextbmpView::ImageFilter()
 
 bool CTextbmpView::AskPrinter(bool landscape, CPrinterBlock& block)
 {
+    // Without an answer from the print server the page is not kept waiting
+    // for one; a file chosen in the print dialog needs no server.
+    if (!g_applicationPrinter && !PrintServerAnswers())
+        return false;
     QPrinter& printer = ApplicationPrinter();
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     // A file chosen in the print dialog is a set-up of its own; otherwise
@@ -110,7 +120,8 @@ bool CTextbmpView::AskPrinter(bool landscape, CPrinterBlock& block)
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         if (printer.outputFileName().isEmpty())
             return false;
-    } else if (printer.printerName().isEmpty() || QPrinterInfo::printerInfo(printer.printerName()).isNull()) {
+    } else if (printer.printerName().isEmpty() || !PrintServerAnswers() ||
+               QPrinterInfo::printerInfo(printer.printerName()).isNull()) {
         return false;
     }
     return BlockFromLayout(printer.pageLayout(), block);

@@ -6,7 +6,20 @@
 #include <QPrinterInfo>
 #include <QScreen>
 
+#include "foundation/Log.h"
+
+#include <cups/cups.h>
+
 #include <cmath>
+#include <string>
+
+namespace {
+
+// Long enough for a print server on another machine, short enough that
+// nobody waits on one that is gone.
+constexpr double kPrintServerSeconds = 2.0;
+
+} // namespace
 
 CPrinterBlock CPrinterDetails::DefaultBlock(bool landscape)
 {
@@ -52,6 +65,8 @@ bool CPrinterDetails::ReadPrinterMetrics(bool landscape, bool refresh)
 bool CPrinterDetails::AskPrinter(bool landscape, CPrinterBlock& block)
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    if (!PrintServerAnswers())
         return false;
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
@@ -136,7 +151,42 @@ void CPrinterDetails::GetDrawRects(CPageRect& paper, CPageRect& printArea, bool 
 
 bool CPrinterDetails::PrinterExists(const std::string& name)
 {
-    if (name.empty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (name.empty() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !PrintServerAnswers())
         return false;
     return !QPrinterInfo::printerInfo(QString::fromStdString(name)).isNull();
+}
+
+bool CPrinterDetails::PrintServerAnswersAt(const std::string& server, int port, double seconds, std::string* problem)
+{
+    http_t* http = httpConnect2(server.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                static_cast<int>(seconds * 1000), nullptr);
+    if (!http) {
+        if (problem)
+            *problem = "cannot be reached";
+        return false;
+    }
+    // A reply that does not come within the limit ends the wait.
+    httpSetTimeout(http, seconds, [](http_t*, void*) { return 0; }, nullptr);
+    // Any reply will do, "no default printer" as well.
+    ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    const bool answered = response != nullptr;
+    ippDelete(response);
+    httpClose(http);
+    if (!answered && problem)
+        *problem = "does not answer";
+    return answered;
+}
+
+bool CPrinterDetails::PrintServerAnswers()
+{
+    static const bool answers = [] {
+        const std::string server = cupsServer();
+        std::string problem;
+        if (PrintServerAnswersAt(server, ippPort(), kPrintServerSeconds, &problem))
+            return true;
+        CLog::Instance().Write("LOG: The print server %s %s: pages are laid out on default paper\n", server.c_str(),
+                               problem.c_str());
+        return false;
+    }();
+    return answers;
 }

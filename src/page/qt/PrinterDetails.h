@@ -65,6 +65,16 @@ public:
     // Whether a printer of that name is installed (CUPS).
     static bool PrinterExists(const std::string& name);
 
+    // Whether the print server answers at all, asked once per process with
+    // a time limit. Qt's printer queries wait on the server without one: a
+    // server that takes the connection and never replies held the window's
+    // start for minutes. Without an answer the page keeps default paper.
+    static bool PrintServerAnswers();
+    // The same question put to server (a host, or a socket path) and port
+    // now, each step given at most seconds; problem tells why not.
+    static bool PrintServerAnswersAt(const std::string& server, int port, double seconds,
+                                     std::string* problem = nullptr);
+
 protected:
     // Asks the default printer for its metrics in twips; false when there
     // is none. Tests replace it.
