@@ -933,6 +933,8 @@ void CTavoraApp::OnFileOpen()
 
 void CTavoraApp::OnFilePrintSetup()
 {
+    if (CTextbmpView::PrintServerSilent(PromptParent(), QStringLiteral("Print Setup cannot be opened now")))
+        return;
     // The one printer set-up that printing, preview and the page's metrics
     // all read.
     QPrinter& printer = CTextbmpView::ApplicationPrinter();

@@ -536,8 +536,22 @@ void CTextbmpView::ReportFailure(const QString& text)
     (void)prompt::CPromptService::Instance().Message(this, text, prompt::Buttons::Ok, prompt::Icon::Error);
 }
 
+bool CTextbmpView::PrintServerSilent(QWidget* parent, const QString& what)
+{
+    std::string server;
+    if (CheckPrintServer(&server) != PrintServer::Silent)
+        return false;
+    const QString text =
+        QStringLiteral("%1: the print server %2 does not answer.").arg(what, QString::fromStdString(server));
+    CLog::Instance().Write("Error: %s\n", text.toUtf8().constData());
+    (void)prompt::CPromptService::Instance().Message(parent, text, prompt::Buttons::Ok, prompt::Icon::Error);
+    return true;
+}
+
 bool CTextbmpView::Print(bool showDialog)
 {
+    if (PrintServerSilent(this, QStringLiteral("The page cannot be printed now")))
+        return false;
     QPrinter& printer = ApplicationPrinter();
     printer.setDocName(DocumentTitle());
     if (!OnPreparePrinting(printer, showDialog))
@@ -573,6 +587,8 @@ bool CTextbmpView::Print(bool showDialog)
 
 bool CTextbmpView::PrintPreview()
 {
+    if (PrintServerSilent(this, QStringLiteral("The print preview cannot be shown now")))
+        return false;
     SetDivisor(1);
     ReadPrinterMetrics(IsLandscape(), true);
     QPrinter& printer = ApplicationPrinter();

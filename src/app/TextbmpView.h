@@ -126,6 +126,10 @@ public:
     // The application's printer set-up, shared by every view: Print Setup,
     // the print dialog and the metrics all use it.
     static QPrinter& ApplicationPrinter();
+    // Before Qt's printing is started: Qt would wait without a limit on a
+    // print server that takes the connection and never replies, so that is
+    // reported (what: the action, as the message starts) and true returned.
+    static bool PrintServerSilent(QWidget* parent, const QString& what);
     // Called after each screen paint that showed a drawn page (the
     // program's start-up measurement waits for the first one).
     static void SetPaintedHook(std::function<void()> hook);

@@ -4,6 +4,7 @@
 
 #include "app/TavoraDoc.h"
 #include "app/TavoraView.h"
+#include "common/FakePrintServer.h"
 #include "common/HeadlessWidgets.h"
 #include "common/TestFiles.h"
 #include "dialogs/PromptService.h"
@@ -32,6 +33,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <cups/cups.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -497,6 +500,35 @@ TEST_F(PageWindowTest, CancelledPrintDialogPrintsNothing)
     EXPECT_FALSE(v.Print(true));
     EXPECT_TRUE(v.divisors.empty());
     EXPECT_EQ(v.GetDivisor(), 10);
+}
+
+TEST_F(PageWindowTest, APrintServerThatNeverRepliesIsReportedNotWaitedOn)
+{
+    FakePrintServer silent(FakePrintServer::Mode::Silent);
+    ASSERT_NE(silent.Port(), 0);
+    MakePlanner(true);
+    RecordingView& v = OpenView();
+    bool shown = false;
+    v.SetPrintDialogRunner([&](QPrinter&) { return shown = true, false; });
+    v.SetPreviewRunner([&](QPrintPreviewDialog&) { shown = true; });
+    cupsSetServer(("127.0.0.1:" + std::to_string(silent.Port())).c_str());
+    struct Case
+    {
+        int command;
+        const char* message;
+    };
+    for (const Case& c : {Case {CTextbmpView::ID_FILE_PRINT, "The page cannot be printed now"},
+                          Case {CTextbmpView::ID_FILE_PRINT_PREVIEW, "The print preview cannot be shown now"}}) {
+        prompt::CScriptedPrompts prompts({{prompt::Answer::Ok, {}}});
+        v.OnCommand(c.command);
+        const auto& asked = prompt::CPromptService::Instance().Asked();
+        ASSERT_EQ(asked.size(), 1u) << c.message;
+        EXPECT_EQ(asked[0].text.toStdString(),
+                  std::string(c.message) + ": the print server 127.0.0.1 does not answer.");
+        EXPECT_FALSE(shown) << c.message;
+        EXPECT_EQ(v.GetDivisor(), 10) << c.message;
+    }
+    cupsSetServer(nullptr);
 }
 
 TEST_F(PageWindowTest, DirectPrintWithoutAPrinterSaysSo)

@@ -3,152 +3,9 @@
 
 #include "page/qt/PrinterDetails.h"
 
+#include "common/FakePrintServer.h"
+
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstring>
-#include <string>
-#include <thread>
-#include <vector>
-
-namespace {
-
-// A print server on the loopback that either never replies or answers every
-// request with "not found", as a server without a default printer does.
-class FakePrintServer
-{
-public:
-    enum class Mode { Silent, Answers };
-
-    explicit FakePrintServer(Mode mode)
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a {};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            ::listen(m_listen, 8) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            return;
-        m_port = ntohs(a.sin_port);
-        m_thread = std::thread([this, mode] { Serve(mode); });
-    }
-    ~FakePrintServer()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        for (int fd : m_open)
-            ::close(fd);
-        if (m_listen >= 0)
-            ::close(m_listen);
-    }
-    FakePrintServer(const FakePrintServer&) = delete;
-    FakePrintServer& operator=(const FakePrintServer&) = delete;
-
-    int Port() const { return m_port; }
-
-private:
-    void Serve(Mode mode)
-    {
-        while (!m_stop) {
-            pollfd p {m_listen, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0)
-                continue;
-            if (mode == Mode::Silent) {
-                m_open.push_back(fd);  // taken, never answered
-                continue;
-            }
-            Answer(fd);
-            ::close(fd);
-        }
-    }
-
-    // Reads the request's head and whatever body follows, then replies.
-    static void Answer(int fd)
-    {
-        std::string in;
-        char buf[4096];
-        while (in.find("\r\n\r\n") == std::string::npos) {
-            pollfd p {fd, POLLIN, 0};
-            if (::poll(&p, 1, 2000) <= 0)
-                return;
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n <= 0)
-                return;
-            in.append(buf, static_cast<size_t>(n));
-        }
-        if (in.find("100-continue") != std::string::npos)
-            Send(fd, "HTTP/1.1 100 Continue\r\n\r\n");
-        for (;;) {
-            pollfd p {fd, POLLIN, 0};
-            if (::poll(&p, 1, 200) <= 0 || ::read(fd, buf, sizeof buf) <= 0)
-                break;
-        }
-        // IPP 2.0, client-error-not-found, request 1, the two attributes
-        // every response starts with, end of attributes.
-        std::string ipp("\x02\x00\x04\x06\x00\x00\x00\x01\x01", 9);
-        auto attribute = [&ipp](char tag, const std::string& name, const std::string& value) {
-            ipp += tag;
-            ipp += static_cast<char>(name.size() >> 8);
-            ipp += static_cast<char>(name.size() & 0xff);
-            ipp += name;
-            ipp += static_cast<char>(value.size() >> 8);
-            ipp += static_cast<char>(value.size() & 0xff);
-            ipp += value;
-        };
-        attribute('\x47', "attributes-charset", "utf-8");
-        attribute('\x48', "attributes-natural-language", "en");
-        ipp += '\x03';
-        Send(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " + std::to_string(ipp.size()) +
-                     "\r\nConnection: close\r\n\r\n" + ipp);
-    }
-
-    static void Send(int fd, const std::string& text)
-    {
-        size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-            if (n <= 0)
-                return;
-            done += static_cast<size_t>(n);
-        }
-    }
-
-    int m_listen = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop {false};
-    std::vector<int> m_open;
-    std::thread m_thread;
-};
-
-// A loopback port nothing listens on.
-int ClosedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    if (fd >= 0)
-        ::close(fd);
-    return port;
-}
-
-} // namespace
 
 TEST(PrintServer, OnlyAServerThatRepliesCountsAsAnswering)
 {
@@ -156,23 +13,21 @@ TEST(PrintServer, OnlyAServerThatRepliesCountsAsAnswering)
     FakePrintServer answering(FakePrintServer::Mode::Answers);
     ASSERT_NE(silent.Port(), 0);
     ASSERT_NE(answering.Port(), 0);
+    using State = CPrinterDetails::PrintServer;
     struct Case
     {
         const char* name;
         int port;
-        bool answers;
-        const char* problem;
+        State state;
     };
     const Case cases[] = {
-        {"replies (no default printer)", answering.Port(), true, ""},
-        {"takes the connection, never replies", silent.Port(), false, "does not answer"},
-        {"nothing listens", ClosedPort(), false, "cannot be reached"},
+        {"replies (no default printer)", answering.Port(), State::Answers},
+        {"takes the connection, never replies", silent.Port(), State::Silent},
+        {"nothing listens", ClosedPort(), State::Unreachable},
     };
     for (const Case& c : cases) {
-        std::string problem;
         // Without the limit the silent server would hold this call until
         // the test's own time runs out.
-        EXPECT_EQ(CPrinterDetails::PrintServerAnswersAt("127.0.0.1", c.port, 0.5, &problem), c.answers) << c.name;
-        EXPECT_EQ(problem, c.problem) << c.name;
+        EXPECT_EQ(CPrinterDetails::AskPrintServer("127.0.0.1", c.port, 0.5), c.state) << c.name;
     }
 }

@@ -10,6 +10,8 @@
 
 #include <cups/cups.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -18,6 +20,10 @@ namespace {
 // Long enough for a print server on another machine, short enough that
 // nobody waits on one that is gone.
 constexpr double kPrintServerSeconds = 2.0;
+
+// What the last question to the print server found: -1 not asked yet,
+// 0 no answer, 1 answered.
+std::atomic<int> g_printServerAnswered {-1};
 
 } // namespace
 
@@ -156,14 +162,16 @@ bool CPrinterDetails::PrinterExists(const std::string& name)
     return !QPrinterInfo::printerInfo(QString::fromStdString(name)).isNull();
 }
 
-bool CPrinterDetails::PrintServerAnswersAt(const std::string& server, int port, double seconds, std::string* problem)
+CPrinterDetails::PrintServer CPrinterDetails::AskPrintServer(const std::string& server, int port, double seconds)
 {
+    const auto start = std::chrono::steady_clock::now();
     http_t* http = httpConnect2(server.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                 static_cast<int>(seconds * 1000), nullptr);
     if (!http) {
-        if (problem)
-            *problem = "cannot be reached";
-        return false;
+        // A connection that was let wait until the limit is a server Qt
+        // would wait on as well.
+        const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+        return waited.count() >= seconds * 0.9 ? PrintServer::Silent : PrintServer::Unreachable;
     }
     // A reply that does not come within the limit ends the wait.
     httpSetTimeout(http, seconds, [](http_t*, void*) { return 0; }, nullptr);
@@ -172,21 +180,25 @@ bool CPrinterDetails::PrintServerAnswersAt(const std::string& server, int port, 
     const bool answered = response != nullptr;
     ippDelete(response);
     httpClose(http);
-    if (!answered && problem)
-        *problem = "does not answer";
-    return answered;
+    return answered ? PrintServer::Answers : PrintServer::Silent;
+}
+
+CPrinterDetails::PrintServer CPrinterDetails::CheckPrintServer(std::string* serverName)
+{
+    const std::string server = cupsServer();
+    if (serverName)
+        *serverName = server;
+    const PrintServer state = AskPrintServer(server, ippPort(), kPrintServerSeconds);
+    g_printServerAnswered = state == PrintServer::Answers ? 1 : 0;
+    if (state != PrintServer::Answers)
+        CLog::Instance().Write("LOG: The print server %s %s: pages are laid out on default paper\n", server.c_str(),
+                               state == PrintServer::Silent ? "does not answer" : "cannot be reached");
+    return state;
 }
 
 bool CPrinterDetails::PrintServerAnswers()
 {
-    static const bool answers = [] {
-        const std::string server = cupsServer();
-        std::string problem;
-        if (PrintServerAnswersAt(server, ippPort(), kPrintServerSeconds, &problem))
-            return true;
-        CLog::Instance().Write("LOG: The print server %s %s: pages are laid out on default paper\n", server.c_str(),
-                               problem.c_str());
-        return false;
-    }();
-    return answers;
+    if (g_printServerAnswered < 0)
+        CheckPrintServer();
+    return g_printServerAnswered == 1;
 }

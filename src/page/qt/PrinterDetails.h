@@ -66,14 +66,21 @@ public:
     static bool PrinterExists(const std::string& name);
 
     // Whether the print server answers at all, asked once per process with
-    // a time limit. Qt's printer queries wait on the server without one: a
-    // server that takes the connection and never replies held the window's
-    // start for minutes. Without an answer the page keeps default paper.
+    // a time limit (or again by CheckPrintServer). Qt's printer queries wait
+    // on the server without one: a server that takes the connection and
+    // never replies held the window's start for minutes. Without an answer
+    // the page keeps default paper.
     static bool PrintServerAnswers();
-    // The same question put to server (a host, or a socket path) and port
-    // now, each step given at most seconds; problem tells why not.
-    static bool PrintServerAnswersAt(const std::string& server, int port, double seconds,
-                                     std::string* problem = nullptr);
+    enum class PrintServer { Answers, Unreachable, Silent };
+    // Asks the print server now, remembers the answer for PrintServerAnswers
+    // and logs a server that does not answer; server: its name. Silent: it
+    // took the connection, or let it wait, and gave no reply in time, so
+    // Qt would wait on it; Unreachable: refused at once, as where there is
+    // no print server at all, which Qt finds out at once as well.
+    static PrintServer CheckPrintServer(std::string* server = nullptr);
+    // The question put to server (a host, or a socket path) and port, each
+    // step given at most seconds.
+    static PrintServer AskPrintServer(const std::string& server, int port, double seconds);
 
 protected:
     // Asks the default printer for its metrics in twips; false when there
