@@ -13,12 +13,13 @@
 #include <thread>
 #include <vector>
 
-// A print server on the loopback that either never replies or answers every
-// request with "not found", as a server without a default printer does.
+// A print server on the loopback that never replies, answers every request
+// with "not found" (as a server without a default printer does), or refuses
+// every request.
 class FakePrintServer
 {
 public:
-    enum class Mode { Silent, Answers };
+    enum class Mode { Silent, Answers, Forbids };
 
     explicit FakePrintServer(Mode mode)
     {
@@ -62,13 +63,13 @@ private:
                 m_open.push_back(fd);  // taken, never answered
                 continue;
             }
-            Answer(fd);
+            Answer(fd, mode);
             ::close(fd);
         }
     }
 
     // Reads the request's head and whatever body follows, then replies.
-    static void Answer(int fd)
+    static void Answer(int fd, Mode mode)
     {
         std::string in;
         char buf[4096];
@@ -87,6 +88,10 @@ private:
             pollfd p {fd, POLLIN, 0};
             if (::poll(&p, 1, 200) <= 0 || ::read(fd, buf, sizeof buf) <= 0)
                 break;
+        }
+        if (mode == Mode::Forbids) {
+            Send(fd, "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            return;
         }
         // IPP 2.0, client-error-not-found, request 1, the two attributes
         // every response starts with, end of attributes.

@@ -11,8 +11,10 @@ TEST(PrintServer, OnlyAServerThatRepliesCountsAsAnswering)
 {
     FakePrintServer silent(FakePrintServer::Mode::Silent);
     FakePrintServer answering(FakePrintServer::Mode::Answers);
+    FakePrintServer forbidding(FakePrintServer::Mode::Forbids);
     ASSERT_NE(silent.Port(), 0);
     ASSERT_NE(answering.Port(), 0);
+    ASSERT_NE(forbidding.Port(), 0);
     using State = CPrinterDetails::PrintServer;
     struct Case
     {
@@ -22,6 +24,7 @@ TEST(PrintServer, OnlyAServerThatRepliesCountsAsAnswering)
     };
     const Case cases[] = {
         {"replies (no default printer)", answering.Port(), State::Answers},
+        {"refuses the request", forbidding.Port(), State::Answers},
         {"takes the connection, never replies", silent.Port(), State::Silent},
         {"nothing listens", ClosedPort(), State::Unreachable},
     };

@@ -11,6 +11,7 @@
 #include <cups/cups.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -175,12 +176,18 @@ CPrinterDetails::PrintServer CPrinterDetails::AskPrintServer(const std::string& 
     }
     // A reply that does not come within the limit ends the wait.
     httpSetTimeout(http, seconds, [](http_t*, void*) { return 0; }, nullptr);
-    // Any reply will do, "no default printer" as well.
+    // Any reply will do: "no default printer", or a refusal of the request.
     ipp_t* response = cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
-    const bool answered = response != nullptr;
+    PrintServer state = PrintServer::Answers;
+    if (!response) {
+        if (httpError(http) == ETIMEDOUT)
+            state = PrintServer::Silent;
+        else if (httpGetStatus(http) <= 0)
+            state = PrintServer::Unreachable;  // the connection dropped at once
+    }
     ippDelete(response);
     httpClose(http);
-    return answered ? PrintServer::Answers : PrintServer::Silent;
+    return state;
 }
 
 CPrinterDetails::PrintServer CPrinterDetails::CheckPrintServer(std::string* serverName)
