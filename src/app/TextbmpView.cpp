@@ -530,10 +530,10 @@ void CTextbmpView::PrintPage(QPainter& painter, double dpiX, double dpiY)
     dc.Flush();
 }
 
-void CTextbmpView::ReportFailure(const QString& text)
+void CTextbmpView::ReportFailure(QWidget* parent, const QString& text)
 {
     CLog::Instance().Write("Error: %s\n", text.toUtf8().constData());
-    (void)prompt::CPromptService::Instance().Message(this, text, prompt::Buttons::Ok, prompt::Icon::Error);
+    (void)prompt::CPromptService::Instance().Message(parent, text, prompt::Buttons::Ok, prompt::Icon::Error);
 }
 
 bool CTextbmpView::PrintServerSilent(QWidget* parent, const QString& what)
@@ -541,10 +541,8 @@ bool CTextbmpView::PrintServerSilent(QWidget* parent, const QString& what)
     std::string server;
     if (CheckPrintServer(&server) != PrintServer::Silent)
         return false;
-    const QString text =
-        QStringLiteral("%1: the print server %2 does not answer.").arg(what, QString::fromStdString(server));
-    CLog::Instance().Write("Error: %s\n", text.toUtf8().constData());
-    (void)prompt::CPromptService::Instance().Message(parent, text, prompt::Buttons::Ok, prompt::Icon::Error);
+    ReportFailure(parent,
+                  QStringLiteral("%1: the print server %2 does not answer.").arg(what, QString::fromStdString(server)));
     return true;
 }
 
@@ -577,9 +575,10 @@ bool CTextbmpView::Print(bool showDialog)
     OnEndPrinting();
     if (!ok) {
         if (!toFile && QPrinterInfo::availablePrinters().isEmpty())
-            ReportFailure(QStringLiteral("The page could not be printed: no printer is installed."));
+            ReportFailure(this, QStringLiteral("The page could not be printed: no printer is installed."));
         else
-            ReportFailure(QStringLiteral("The page could not be printed on '%1': the printer did not accept the job.")
+            ReportFailure(this,
+                          QStringLiteral("The page could not be printed on '%1': the printer did not accept the job.")
                               .arg(target));
     }
     return ok;
@@ -665,7 +664,8 @@ bool CTextbmpView::SaveAsPdf()
         OnEndPrinting();
     }
     if (!ok)
-        ReportFailure(QStringLiteral("The page could not be saved as PDF: %1").arg(QString::fromStdString(error)));
+        ReportFailure(this,
+                      QStringLiteral("The page could not be saved as PDF: %1").arg(QString::fromStdString(error)));
     return ok;
 }
 
@@ -680,7 +680,7 @@ bool CTextbmpView::SaveAsImage()
         path += ".jpg";
     // The page as the window shows it; drawn first when it never was.
     if (!UpdateCache() || m_cache.Surface().isNull()) {
-        ReportFailure(QStringLiteral("'%1': the page has no picture to save (the window has no room to draw it)")
+        ReportFailure(this, QStringLiteral("'%1': the page has no picture to save (the window has no room to draw it)")
                           .arg(QString::fromStdString(path)));
         return false;
     }
@@ -694,7 +694,7 @@ bool CTextbmpView::SaveAsImage()
     picture.setDevicePixelRatio(1.0);
     std::string error;
     if (!pageimage::Save(picture, path, true, error)) {
-        ReportFailure(QString::fromStdString(error));
+        ReportFailure(this, QString::fromStdString(error));
         return false;
     }
     return true;

@@ -189,7 +189,8 @@ private:
     void SettleCheck();
     // The zoom fitted to the window in the fit states.
     void FitZoom();
-    void ReportFailure(const QString& text);
+    // Logs the failure and tells the user (parent: the box's window).
+    static void ReportFailure(QWidget* parent, const QString& text);
     std::function<void(CPlannerDC&, const CPageRect&, const CPageRect&, int)> ExportDraw();
 
     CPlannerPageBase m_cache;
