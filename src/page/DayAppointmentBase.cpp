@@ -953,8 +953,12 @@ void CAppointmentBlockRect::Draw(CPlannerDC& dc, int pass)
 
     if (!m_pOwner || !m_pOwner->ShowsText())
         return;
-    const int length = std::abs(a1 - a0);
     const bool turned = font.escapement != 0;
+    // Text reads along x, or up the page (y) when turned. A one-day Day Width
+    // segment of the planner has its text across the bar: it is centred on
+    // the segment's extent that way.
+    const bool acrossBar = turned != columns;
+    const int length = !acrossBar ? std::abs(a1 - a0) : turned ? n.bottom - n.top : n.right - n.left;
     dc.SetTransparent(true);
     dc.SetTextColor(textColour);
     const bool doubleWithPlace = m_iBlockSize == CDayAppointmentBase::BLOCK_DOUBLE && !m_pAppointment->m_Location.empty();
@@ -973,7 +977,7 @@ void CAppointmentBlockRect::Draw(CPlannerDC& dc, int pass)
     }
     bool shortened = false;
     const std::string text = BarText(dc, length, shortened);
-    const int mid = a0 + (a1 - a0) / 2;
+    const int mid = !acrossBar ? a0 + (a1 - a0) / 2 : (turned ? n.top : n.left) + length / 2;
     textAt(mid, text, ALIGN_CENTRE);
     if (!shortened && m_pOwner->m_bHasIcon) {
         const int size = static_cast<int>(m_pOwner->m_iIconSize * 1.2 * (text.empty() ? 0.5 : 1.0));
