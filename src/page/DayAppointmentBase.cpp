@@ -970,9 +970,13 @@ void CAppointmentBlockRect::Draw(CPlannerDC& dc, int pass)
             dc.TextOut(along, n.bottom, s);
     };
     if (doubleWithPlace) {
+        // Each text runs from its end into the bar: with months as columns
+        // the bar runs down the page and its turned text reads up.
+        const bool backwards = dir < 0;
         bool cut = false;
-        textAt(a0 + dir * rStart, BarText(dc, length, cut), ALIGN_LEFT);
-        textAt(a1 - dir * rEnd, "(" + m_pAppointment->m_Location + ")", ALIGN_RIGHT);
+        // Measured from where it starts, inside the rounded end, so that it stops at the bar's far end.
+        textAt(a0 + dir * rStart, BarText(dc, length - rStart, cut), backwards ? ALIGN_RIGHT : ALIGN_LEFT);
+        textAt(a1 - dir * rEnd, "(" + m_pAppointment->m_Location + ")", backwards ? ALIGN_LEFT : ALIGN_RIGHT);
         return;
     }
     bool shortened = false;

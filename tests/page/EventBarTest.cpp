@@ -408,7 +408,8 @@ std::vector<DrawnText> DrawnTexts(const CRecordDC& rec)
 
 // Every text a bar draws lies inside its segment, read along the text, in
 // every arrangement: also a one-day Day Width segment, whose text runs
-// across the bar.
+// across the bar, and the subject and location of a Double bar, the subject
+// at the bar's first day.
 TEST(BarDrawing, TextsLieInTheirSegments)
 {
     struct Bar
@@ -421,6 +422,7 @@ TEST(BarDrawing, TextsLieInTheirSegments)
     const Bar bars[] = {
         {"Narrow", CPlannerTime(2024, 3, 4), CPlannerTime(2024, 3, 8), 0, ""},
         {"Double", CPlannerTime(2024, 5, 6), CPlannerTime(2024, 5, 10), 2, ""},
+        {"Camping weekend by the lake", CPlannerTime(2024, 7, 8), CPlannerTime(2024, 7, 13), 2, "Lake"},
         {"Wide", CPlannerTime(2024, 9, 3), CPlannerTime(2024, 9, 5), 1, ""},
         {"One", CPlannerTime(2024, 10, 16), CPlannerTime(2024, 10, 16), 1, ""},
         // 31 March 2024 is a Sunday: a one-day segment both per month and per week.
