@@ -4,6 +4,7 @@
 // shipped planners laid out with their events.
 
 #include "EventWorld.h"
+#include "TaggedImage.h"
 #include "foundation/XSysVar.h"
 
 #include <gtest/gtest.h>
@@ -475,6 +476,76 @@ TEST(BarDrawing, TextsLieInTheirSegments)
                 }
             }
         }
+}
+
+namespace {
+
+class PlainLoader : public IPageImageLoader
+{
+public:
+    std::unique_ptr<IPageImage> Load(const std::string&) override { return std::make_unique<TaggedImage>(100, 100); }
+};
+
+} // namespace
+
+// A bar shows its category's icon immediately before its text, reading
+// along the text, at 1.2 times a label's icon; an image-only bar shows it at
+// half that, without text.
+TEST(BarDrawing, IconBeforeTheTextOrAloneAtHalfSize)
+{
+    for (bool planner : {true, false})
+        for (bool columns : {true, false})
+            for (bool imageOnly : {false, true}) {
+                SCOPED_TRACE(std::string(planner ? "planner" : "calendar") + (columns ? " columns" : " rows") +
+                             (imageOnly ? " image only" : ""));
+                EventWorld w;
+                PlainLoader loader;
+                w.page.SetImageLoader(&loader);
+                w.props.m_MasterCategories.GetAt(w.props.FindMasterCategory("Work"))->m_sIconFile = "/icons/work.png";
+                w.view->m_bEnableImages = 1;
+                w.layout->m_bPlannerView = planner;
+                w.layout->m_bMonthsAsColumns = columns;
+                if (!planner)
+                    w.view->SetFirstDay(CPlannerTime(2024, 3, 1));
+                CPlannerAppointment* trip =
+                    w.Add("Trip", CPlannerTime(2024, 3, 12), CPlannerTime(2024, 3, 16, 23, 59, 59), {"Work"});
+                trip->m_DisplayAs = imageOnly ? 1 : 0;
+                w.AddDay("Desk", 2024, 3, 5, {"Work"});
+                w.Build();
+                const auto labels = w.LabelsOn(CPlannerTime(2024, 3, 5));
+                ASSERT_EQ(labels.size(), 1u);
+                const int labelIcon = labels[0]->m_iIconSize;
+                ASSERT_GT(labelIcon, 0);
+                CDayAppointmentBase* block = w.Block("Trip");
+                ASSERT_NE(block, nullptr);
+                ASSERT_EQ(block->SegmentCount(), 1);
+                const CPageRect n = block->Segment(0)->GetRect(true).Normalized();
+                CRecordDC rec;
+                block->Draw(rec, -1);
+                std::vector<CPageRect> icons;
+                for (const std::string& call : rec.Calls())
+                    if (call.rfind("DrawImage ", 0) == 0) {
+                        std::istringstream in(call.substr(10));
+                        CPageRect r;
+                        in >> r.left >> r.top >> r.right >> r.bottom;
+                        icons.push_back(r.Normalized());
+                    }
+                ASSERT_EQ(icons.size(), 1u);
+                const int size = static_cast<int>(labelIcon * 1.2 * (imageOnly ? 0.5 : 1.0));
+                EXPECT_EQ(icons[0].Width(), size);
+                EXPECT_EQ(icons[0].Height(), size);
+                const std::vector<DrawnText> texts = DrawnTexts(rec);
+                if (imageOnly) {
+                    EXPECT_TRUE(texts.empty());
+                    continue;
+                }
+                ASSERT_EQ(texts.size(), 1u);
+                EXPECT_EQ(texts[0].text, "Trip");
+                const bool turned = texts[0].turned;
+                // Its far end, read along the text, meets the text's start.
+                EXPECT_EQ(turned ? icons[0].bottom : icons[0].right, texts[0].from);
+                EXPECT_GE(turned ? icons[0].top : icons[0].left, turned ? n.top : n.left);
+            }
 }
 
 // Every shipped planner, every view, with its events: labels stay in their
