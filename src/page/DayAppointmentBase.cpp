@@ -80,6 +80,9 @@ CDayAppointmentBase::CDayAppointmentBase(CPlannerPage* page, CPlannerAppointment
     if (m_iMode == MODE_BLOCK) {
         TV_ASSERT(m_pAppointment);
         Recalc();
+        // A bar shows its icon as a label does.
+        if (m_pPage && m_pPage->GetDC())
+            SetupIcon(*m_pPage->GetDC());
     } else {
         TV_ASSERT(event);  // pAppointment
         SetEdgesMovable(true, true);  // a label holds both real ends
@@ -951,10 +954,15 @@ void CAppointmentBlockRect::Draw(CPlannerDC& dc, int pass)
     cap(rStart, a0, dir, firstFill, firstEdge);
     cap(rEnd, a1, -dir, lastFill, lastEdge);
 
-    if (!m_pOwner || !m_pOwner->ShowsText())
+    if (!m_pOwner)
         return;
-    const int length = std::abs(a1 - a0);
+    const bool showsText = m_pOwner->ShowsText();
     const bool turned = font.escapement != 0;
+    // Text reads along x, or up the page (y) when turned. A one-day Day Width
+    // segment of the planner has its text across the bar: it is centred on
+    // the segment's extent that way.
+    const bool acrossBar = turned != columns;
+    const int length = !acrossBar ? std::abs(a1 - a0) : turned ? n.bottom - n.top : n.right - n.left;
     dc.SetTransparent(true);
     dc.SetTextColor(textColour);
     const bool doubleWithPlace = m_iBlockSize == CDayAppointmentBase::BLOCK_DOUBLE && !m_pAppointment->m_Location.empty();
@@ -965,23 +973,27 @@ void CAppointmentBlockRect::Draw(CPlannerDC& dc, int pass)
         else
             dc.TextOut(along, n.bottom, s);
     };
-    if (doubleWithPlace) {
+    if (showsText && doubleWithPlace) {
+        // Each text runs from its end into the bar: with months as columns
+        // the bar runs down the page and its turned text reads up.
+        const bool backwards = dir < 0;
         bool cut = false;
-        textAt(a0 + dir * rStart, BarText(dc, length, cut), ALIGN_LEFT);
-        textAt(a1 - dir * rEnd, "(" + m_pAppointment->m_Location + ")", ALIGN_RIGHT);
+        // Measured from where it starts, inside the rounded end, so that it stops at the bar's far end.
+        textAt(a0 + dir * rStart, BarText(dc, length - rStart, cut), backwards ? ALIGN_RIGHT : ALIGN_LEFT);
+        textAt(a1 - dir * rEnd, "(" + m_pAppointment->m_Location + ")", backwards ? ALIGN_LEFT : ALIGN_RIGHT);
         return;
     }
     bool shortened = false;
-    const std::string text = BarText(dc, length, shortened);
-    const int mid = a0 + (a1 - a0) / 2;
-    textAt(mid, text, ALIGN_CENTRE);
-    if (!shortened && m_pOwner->m_bHasIcon) {
-        const int size = static_cast<int>(m_pOwner->m_iIconSize * 1.2 * (text.empty() ? 0.5 : 1.0));
-        const int w = dc.GetTextExtent(text).cx;
-        const int before = mid - dir * (w / 2);
-        const CPageRect box = columns ? CPageRect(n.left, before - dir * size, n.left + size, before)
-                                      : CPageRect(before - size, n.bottom - size, before, n.bottom);
-        if (m_pOwner->m_pImage)
-            dc.DrawImage(box.Normalized(), *m_pOwner->m_pImage, true);
+    const std::string text = showsText ? BarText(dc, length, shortened) : std::string();
+    const int mid = !acrossBar ? a0 + (a1 - a0) / 2 : (turned ? n.top : n.left) + length / 2;
+    if (showsText)
+        textAt(mid, text, ALIGN_CENTRE);
+    if (!shortened && m_pOwner->m_bHasIcon && m_pOwner->m_pImage) {
+        const int size = static_cast<int>(m_pOwner->m_iIconSize * 1.2 * (showsText ? 1.0 : 0.5));
+        // Where the text starts, read along it: the icon ends there.
+        const int before = mid - dc.GetTextExtent(text).cx / 2;
+        const CPageRect box = turned ? CPageRect(n.left, before - size, n.left + size, before)
+                                     : CPageRect(before - size, n.bottom - size, before, n.bottom);
+        dc.DrawImage(box.Normalized(), *m_pOwner->m_pImage, true);
     }
 }

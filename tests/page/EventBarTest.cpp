@@ -4,12 +4,14 @@
 // shipped planners laid out with their events.
 
 #include "EventWorld.h"
+#include "TaggedImage.h"
 #include "foundation/XSysVar.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -367,6 +369,183 @@ TEST(BarDrawing, RoundedRealEndsPassesAndClipping)
     wide->Segment(0)->Shift(100000, 0);
     wide->Draw(rec, 1);
     EXPECT_TRUE(rec.Calls().empty());
+}
+
+namespace {
+
+// A text a segment drew, where it reaches along its reading direction (x,
+// or y upwards when turned) and where it sits across that.
+struct DrawnText
+{
+    std::string text;
+    bool turned;
+    int from, to, across;
+};
+
+std::vector<DrawnText> DrawnTexts(const CRecordDC& rec)
+{
+    std::vector<DrawnText> out;
+    for (const std::string& call : rec.Calls()) {
+        if (call.rfind("TextOut ", 0) != 0)
+            continue;
+        // "TextOut x y #RRGGBB align A esc E h H text"
+        std::istringstream in(call);
+        std::string op, colour, word;
+        int x = 0, y = 0, align = 0, esc = 0, h = 0;
+        in >> op >> x >> y >> colour >> word >> align >> word >> esc >> word >> h;
+        std::string text;
+        std::getline(in, text);
+        text = text.empty() ? text : text.substr(1);
+        const bool turned = esc != 0;
+        const int w = CMeasureDC::FixedExtent(h, static_cast<int>(text.size())).cx;
+        const int at = turned ? y : x;
+        const int from = (align & ALIGN_CENTRE) == ALIGN_CENTRE ? at - w / 2 : (align & ALIGN_RIGHT) ? at - w : at;
+        out.push_back({text, turned, from, from + w, turned ? x : y});
+    }
+    return out;
+}
+
+} // namespace
+
+// Every text a bar draws lies inside its segment, read along the text, in
+// every arrangement: also a one-day Day Width segment, whose text runs
+// across the bar, and the subject and location of a Double bar, the subject
+// at the bar's first day.
+TEST(BarDrawing, TextsLieInTheirSegments)
+{
+    struct Bar
+    {
+        const char* subject;
+        CPlannerTime first, last;
+        int blockSize;
+        const char* location;
+    };
+    const Bar bars[] = {
+        {"Narrow", CPlannerTime(2024, 3, 4), CPlannerTime(2024, 3, 8), 0, ""},
+        {"Double", CPlannerTime(2024, 5, 6), CPlannerTime(2024, 5, 10), 2, ""},
+        {"Camping weekend by the lake", CPlannerTime(2024, 7, 8), CPlannerTime(2024, 7, 13), 2, "Lake"},
+        {"Wide", CPlannerTime(2024, 9, 3), CPlannerTime(2024, 9, 5), 1, ""},
+        {"One", CPlannerTime(2024, 10, 16), CPlannerTime(2024, 10, 16), 1, ""},
+        // 31 March 2024 is a Sunday: a one-day segment both per month and per week.
+        {"Edge", CPlannerTime(2024, 3, 31), CPlannerTime(2024, 4, 2), 1, ""},
+    };
+    for (bool planner : {true, false})
+        for (bool columns : {true, false}) {
+            EventWorld w;
+            w.layout->m_bPlannerView = planner;
+            w.layout->m_bMonthsAsColumns = columns;
+            if (!planner)
+                w.view->SetFirstDay(CPlannerTime(2024, 3, 1));
+            for (const Bar& b : bars) {
+                CPlannerAppointment* e = w.AddSpan(b.subject, b.first, b.last, b.blockSize);
+                e->m_Location = b.location;
+                e->m_ForceBlock = 1;
+            }
+            w.Build();
+            for (const Bar& b : bars) {
+                SCOPED_TRACE(std::string(planner ? "planner" : "calendar") + (columns ? " columns " : " rows ") +
+                             b.subject);
+                CDayAppointmentBase* block = w.Block(b.subject);
+                ASSERT_NE(block, nullptr);
+                for (int i = 0; i < block->SegmentCount(); ++i) {
+                    const CAppointmentBlockRect* segment = block->Segment(i);
+                    const CPageRect n = segment->GetRect(true).Normalized();
+                    CRecordDC rec;
+                    block->Segment(i)->Draw(rec, -1);
+                    const std::vector<DrawnText> texts = DrawnTexts(rec);
+                    ASSERT_EQ(texts.size(), *b.location ? 2u : 1u) << i;
+                    for (const DrawnText& t : texts) {
+                        SCOPED_TRACE(t.text);
+                        EXPECT_FALSE(t.text.empty());
+                        const int lo = t.turned ? n.top : n.left, hi = t.turned ? n.bottom : n.right;
+                        const int acrossLo = t.turned ? n.left : n.top, acrossHi = t.turned ? n.right : n.bottom;
+                        EXPECT_GE(t.from, lo);
+                        EXPECT_LE(t.to, hi);
+                        EXPECT_GE(t.across, acrossLo);
+                        EXPECT_LE(t.across, acrossHi);
+                    }
+                    if (*b.location) {
+                        EXPECT_EQ(texts[1].text, "(" + std::string(b.location) + ")");
+                        // The first day is the bar's left end, or its upper end with months as columns.
+                        const int subject = texts[0].from + texts[0].to, place = texts[1].from + texts[1].to;
+                        if (columns)
+                            EXPECT_GT(subject, place);
+                        else
+                            EXPECT_LT(subject, place);
+                    }
+                }
+            }
+        }
+}
+
+namespace {
+
+class PlainLoader : public IPageImageLoader
+{
+public:
+    std::unique_ptr<IPageImage> Load(const std::string&) override { return std::make_unique<TaggedImage>(100, 100); }
+};
+
+} // namespace
+
+// A bar shows its category's icon immediately before its text, reading
+// along the text, at 1.2 times a label's icon; an image-only bar shows it at
+// half that, without text.
+TEST(BarDrawing, IconBeforeTheTextOrAloneAtHalfSize)
+{
+    for (bool planner : {true, false})
+        for (bool columns : {true, false})
+            for (bool imageOnly : {false, true}) {
+                SCOPED_TRACE(std::string(planner ? "planner" : "calendar") + (columns ? " columns" : " rows") +
+                             (imageOnly ? " image only" : ""));
+                EventWorld w;
+                PlainLoader loader;
+                w.page.SetImageLoader(&loader);
+                w.props.m_MasterCategories.GetAt(w.props.FindMasterCategory("Work"))->m_sIconFile = "/icons/work.png";
+                w.view->m_bEnableImages = 1;
+                w.layout->m_bPlannerView = planner;
+                w.layout->m_bMonthsAsColumns = columns;
+                if (!planner)
+                    w.view->SetFirstDay(CPlannerTime(2024, 3, 1));
+                CPlannerAppointment* trip =
+                    w.Add("Trip", CPlannerTime(2024, 3, 12), CPlannerTime(2024, 3, 16, 23, 59, 59), {"Work"});
+                trip->m_DisplayAs = imageOnly ? 1 : 0;
+                w.AddDay("Desk", 2024, 3, 5, {"Work"});
+                w.Build();
+                const auto labels = w.LabelsOn(CPlannerTime(2024, 3, 5));
+                ASSERT_EQ(labels.size(), 1u);
+                const int labelIcon = labels[0]->m_iIconSize;
+                ASSERT_GT(labelIcon, 0);
+                CDayAppointmentBase* block = w.Block("Trip");
+                ASSERT_NE(block, nullptr);
+                ASSERT_EQ(block->SegmentCount(), 1);
+                const CPageRect n = block->Segment(0)->GetRect(true).Normalized();
+                CRecordDC rec;
+                block->Draw(rec, -1);
+                std::vector<CPageRect> icons;
+                for (const std::string& call : rec.Calls())
+                    if (call.rfind("DrawImage ", 0) == 0) {
+                        std::istringstream in(call.substr(10));
+                        CPageRect r;
+                        in >> r.left >> r.top >> r.right >> r.bottom;
+                        icons.push_back(r.Normalized());
+                    }
+                ASSERT_EQ(icons.size(), 1u);
+                const int size = static_cast<int>(labelIcon * 1.2 * (imageOnly ? 0.5 : 1.0));
+                EXPECT_EQ(icons[0].Width(), size);
+                EXPECT_EQ(icons[0].Height(), size);
+                const std::vector<DrawnText> texts = DrawnTexts(rec);
+                if (imageOnly) {
+                    EXPECT_TRUE(texts.empty());
+                    continue;
+                }
+                ASSERT_EQ(texts.size(), 1u);
+                EXPECT_EQ(texts[0].text, "Trip");
+                const bool turned = texts[0].turned;
+                // Its far end, read along the text, meets the text's start.
+                EXPECT_EQ(turned ? icons[0].bottom : icons[0].right, texts[0].from);
+                EXPECT_GE(turned ? icons[0].top : icons[0].left, turned ? n.top : n.left);
+            }
 }
 
 // Every shipped planner, every view, with its events: labels stay in their
