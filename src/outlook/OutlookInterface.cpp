@@ -427,6 +427,40 @@ std::vector<CPlannerTime> RuleStarts(icalrecurrencetype rule, const icaltimetype
     return starts;
 }
 
+// The rule's last instance that starts on or before `until` (local time)
+// and how many instances there are up to it, DTSTART first; a count of 0
+// when there are more than `limit`.
+struct RuleEnd
+{
+    CPlannerTime last;
+    int count = 0;
+};
+
+RuleEnd LastRuleStart(icalrecurrencetype rule, const icaltimetype& dtstart, const ics::Zone& zone,
+                      const CPlannerTime& until, int limit)
+{
+    RuleEnd end {ics::ToLocal(dtstart, zone), 1};
+    rule.count = 0;
+    rule.until = icaltime_null_time();
+    RecurIteratorPtr it(icalrecur_iterator_new(rule, dtstart));
+    if (!it)
+        return end;
+    for (;;) {
+        const icaltimetype t = icalrecur_iterator_next(it.get());
+        if (icaltime_is_null_time(t))
+            break;
+        const CPlannerTime local = ics::ToLocal(t, zone);
+        if (!local.IsValid() || local > until)
+            break;
+        if (local > end.last) {
+            if (++end.count > limit)
+                return {};
+            end.last = local;
+        }
+    }
+    return end;
+}
+
 } // namespace
 
 std::vector<std::string> COutlookInterface::CategoriesFrom(const std::vector<std::string>& texts, bool markOutlook)
@@ -720,17 +754,23 @@ void COutlookInterface::ReadRule(icalcomponent* vevent, const ics::Moment& start
         pattern.m_PatternEndDate = EndOfDay(all.back());
         pattern.m_Occurrences = rule.count;
     } else if (!icaltime_is_null_time(rule.until)) {
-        const CPlannerTime until = ics::ToLocal(rule.until, rule.until.is_date || icaltime_is_utc(rule.until)
-                                                                 ? ics::Zone::Utc()
-                                                                 : start.zone);
+        CPlannerTime until = ics::ToLocal(rule.until, rule.until.is_date || icaltime_is_utc(rule.until)
+                                                          ? ics::Zone::Utc()
+                                                          : start.zone);
         if (!until.IsValid()) {
             Note(subject, "the rule " + shown + " has an unreadable end; imported as a single event");
             return;
         }
+        // A date ends a timed series at the end of that day.
+        if (rule.until.is_date && !start.isDate)
+            until = EndOfDay(until);
+        // The series ends on the day of its last start, not on UNTIL's day:
+        // a later start on that day is not one of its occurrences.
+        // A series too long to follow ends on UNTIL's own day, centuries away.
+        const RuleEnd end = LastRuleStart(rule, start.raw, start.zone, until, kMaxCount);
         pattern.m_NoEndDate = 0;
-        pattern.m_PatternEndDate = EndOfDay(until);
-        const std::vector<CPlannerTime> upTo = PatternStarts(pattern, pattern.m_PatternEndDate, kMaxCount);
-        pattern.m_Occurrences = static_cast<int>(upTo.size());
+        pattern.m_PatternEndDate = EndOfDay(end.count > 0 ? end.last : until);
+        pattern.m_Occurrences = end.count > 0 ? end.count : kMaxCount;
     }
     ev = pattern;
 }

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,11 @@ namespace {
 CPlannerTime T(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
     return CPlannerTime(y, mo, d, h, mi, s);
+}
+
+CPlannerTime EndOfDayFor(const CPlannerTime& t)
+{
+    return T(t.GetYear(), t.GetMonth(), t.GetDay(), 23, 59, 59);
 }
 
 std::string Calendar(const std::string& body)
@@ -287,7 +294,7 @@ TEST(CalendarImport, RepeatRulesBecomePatternsWithTheSameDates)
     }
 }
 
-TEST(CalendarImport, CountEndsOnTheLastOccurrenceAndUntilAtTheEndOfItsDay)
+TEST(CalendarImport, CountAndUntilEndOnTheDayOfTheLastOccurrence)
 {
     const CPlannerAppointment counted = One("DTSTART:20240105T090000\r\nRRULE:FREQ=WEEKLY;BYDAY=MO,FR;COUNT=5\r\n");
     EXPECT_EQ(counted.m_NoEndDate, 0);
@@ -295,17 +302,126 @@ TEST(CalendarImport, CountEndsOnTheLastOccurrenceAndUntilAtTheEndOfItsDay)
     EXPECT_EQ(counted.m_PatternEndDate, T(2024, 1, 19, 23, 59, 59));
     EXPECT_EQ(PlannerStarts(counted, T(2024, 1, 1), T(2025, 1, 1)).size(), 5u);
 
+    // UNTIL is 01:00 local on the 10th, before that day's 09:00 start.
     const CPlannerAppointment until = One("DTSTART:20240105T090000\r\nRRULE:FREQ=DAILY;UNTIL=20240110T000000Z\r\n");
-    EXPECT_EQ(until.m_PatternEndDate, T(2024, 1, 10, 23, 59, 59));
-    EXPECT_EQ(until.m_Occurrences, 6);
+    EXPECT_EQ(until.m_PatternEndDate, T(2024, 1, 9, 23, 59, 59));
+    EXPECT_EQ(until.m_Occurrences, 5);
+    // A date ends a timed series with that day's occurrence.
+    const CPlannerAppointment untilDate = One("DTSTART:20240105T090000\r\nRRULE:FREQ=DAILY;UNTIL=20240110\r\n");
+    EXPECT_EQ(untilDate.m_PatternEndDate, T(2024, 1, 10, 23, 59, 59));
+    EXPECT_EQ(untilDate.m_Occurrences, 6);
 
     const CPlannerAppointment endless = One("DTSTART:20240105T090000\r\nRRULE:FREQ=DAILY\r\n");
     EXPECT_EQ(endless.m_NoEndDate, 1);
 
-    // A count the planner would have to walk for centuries is not followed.
+    // A count the planner would have to walk for centuries is not followed;
+    // an end that far away is kept on its own day.
     const Imported huge = Import(Calendar(Event("DTSTART:20240105T090000\r\nRRULE:FREQ=DAILY;COUNT=2000000000\r\n")));
     ASSERT_EQ(huge.events.size(), 1u);
     EXPECT_EQ(huge.events[0].m_IsRecurring, 0);
+    const CPlannerAppointment far = One("DTSTART:20240105T090000\r\nRRULE:FREQ=DAILY;UNTIL=29991230T000000Z\r\n");
+    EXPECT_EQ(far.m_IsRecurring, 1);
+    EXPECT_EQ(far.m_PatternEndDate, T(2999, 12, 30, 23, 59, 59));
+}
+
+namespace {
+
+// The process's local zone for one test; the planner's times are local.
+class LocalZone
+{
+public:
+    explicit LocalZone(const char* tz)
+    {
+        if (const char* old = std::getenv("TZ"))
+            m_old = old;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        setenv("TZ", m_old.c_str(), 1);
+        tzset();
+    }
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
+
+private:
+    std::string m_old;
+};
+
+// libical's expansion with the rule's UNTIL kept, in local time. The start
+// carries its zone so libical compares it with a UTC UNTIL as the same moment.
+std::vector<std::string> LibicalStartsUpToUntil(const std::string& eventLines)
+{
+    std::vector<std::string> out;
+    icalcomponent* root = icalparser_parse_string(Calendar(Event(eventLines)).c_str());
+    icalcomponent* ev = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT);
+    std::string unknown;
+    const ics::Moment start = ics::ReadMoment(ev, ICAL_DTSTART_PROPERTY, root, unknown);
+    icaltimetype dtstart = start.raw;
+    if (start.zone.zone != nullptr)
+        dtstart = icaltime_set_timezone(&dtstart, start.zone.zone);
+    const icalrecurrencetype rule =
+        icalproperty_get_rrule(icalcomponent_get_first_property(ev, ICAL_RRULE_PROPERTY));
+    icalrecur_iterator* it = icalrecur_iterator_new(rule, dtstart);
+    for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t) && out.size() < 5000;
+         t = icalrecur_iterator_next(it))
+        out.push_back(ics::ToLocal(t, start.zone).Format());
+    icalrecur_iterator_free(it);
+    icalcomponent_free(root);
+    return out;
+}
+
+} // namespace
+
+TEST(CalendarImport, UntilKeepsExactlyTheRulesOccurrencesInEveryZone)
+{
+    const char* berlin = "CET-1CEST,M3.5.0,M10.5.0/3";
+    const char* newYork = "EST5EDT,M3.2.0,M11.1.0";
+    struct Case
+    {
+        const char* name;
+        const char* localZone;
+        const char* lines; // DTSTART and RRULE
+        CPlannerTime last; // local start of the last occurrence
+        int count;
+    };
+    const Case cases[] = {
+        {"UNTIL late on the last day in UTC, east of UTC", berlin,
+         "DTSTART;TZID=Europe/Berlin:20240129T090000\r\nRRULE:FREQ=DAILY;UNTIL=20240131T235959Z\r\n",
+         T(2024, 1, 31, 9, 0), 3},
+        {"UNTIL before the evening start, west of UTC", newYork,
+         "DTSTART;TZID=America/New_York:20240129T200000\r\nRRULE:FREQ=DAILY;UNTIL=20240131T235959Z\r\n",
+         T(2024, 1, 30, 20, 0), 2},
+        {"UNTIL exactly on a start in another zone", berlin,
+         "DTSTART;TZID=Europe/London:20240129T080000\r\nRRULE:FREQ=DAILY;UNTIL=20240131T080000Z\r\n",
+         T(2024, 1, 31, 9, 0), 3},
+        {"UTC starts, UNTIL a second before the last", "UTC0",
+         "DTSTART:20240129T090000Z\r\nRRULE:FREQ=DAILY;UNTIL=20240131T085959Z\r\n", T(2024, 1, 30, 9, 0), 2},
+        {"weekly across the change to summer time", berlin,
+         "DTSTART;TZID=Europe/Berlin:20240318T090000\r\nRRULE:FREQ=WEEKLY;BYDAY=MO;UNTIL=20240401T070000Z\r\n",
+         T(2024, 4, 1, 9, 0), 3},
+        {"floating times", newYork, "DTSTART:20240129T090000\r\nRRULE:FREQ=DAILY;UNTIL=20240131T085959\r\n",
+         T(2024, 1, 30, 9, 0), 2},
+        {"dates", newYork, "DTSTART;VALUE=DATE:20240129\r\nRRULE:FREQ=DAILY;UNTIL=20240131\r\n", T(2024, 1, 31), 3},
+    };
+    for (const Case& c : cases) {
+        LocalZone zone(c.localZone);
+        const std::string lines = std::string("SUMMARY:r\r\n") + c.lines;
+        const Imported r = Import(Calendar(Event(lines)));
+        ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
+        ASSERT_EQ(r.events.size(), 1u) << c.name;
+        const CPlannerAppointment& ev = r.events[0];
+        EXPECT_TRUE(r.notes.empty()) << c.name << ": " << (r.notes.empty() ? "" : r.notes[0]);
+        ASSERT_EQ(ev.m_IsRecurring, 1) << c.name;
+        EXPECT_EQ(ev.m_NoEndDate, 0) << c.name;
+        EXPECT_EQ(ev.m_Occurrences, c.count) << c.name;
+        EXPECT_EQ(ev.m_PatternEndDate, EndOfDayFor(c.last)) << c.name << ": " << ev.m_PatternEndDate.Format();
+        const std::vector<std::string> ours = PlannerStarts(ev, T(2024, 1, 1), T(2025, 1, 1));
+        EXPECT_EQ(ours, LibicalStartsUpToUntil(lines)) << c.name;
+        ASSERT_FALSE(ours.empty()) << c.name;
+        EXPECT_EQ(ours.back(), c.last.Format()) << c.name;
+    }
 }
 
 TEST(CalendarImport, ChangedOccurrencesAndExtraDatesAreSkippedAndNoted)
