@@ -659,10 +659,8 @@ bool COutlookInterface::MapEvent(icalcomponent* vevent, icalcomponent* calendar,
     ev.m_MonthOfYear = startTime.GetMonth();
     ev.m_RecurrenceStartTime = startTime;
     ev.m_RecurrenceEndTime = endTime;
-    // The planner ends an occurrence 60 minutes before its stored length
-    // runs out, which suits whole days (ending within the last day); a timed
-    // occurrence gets those minutes added, so it ends when the calendar says.
-    ev.m_RecurrenceDuration = allDay ? minutes : minutes + 60;
+    // Each occurrence's length, as the recurrence page shows and edits it.
+    ev.m_RecurrenceDuration = minutes;
     if (!unknownZone.empty())
         Note(subject, "unknown time zone '" + unknownZone + "'; its times are taken as local times");
 

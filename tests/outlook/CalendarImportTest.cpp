@@ -5,6 +5,8 @@
 
 #include "outlook/OutlookInterface.h"
 
+#include "outlook/CalendarExport.h"
+
 #include "common/TestFiles.h"
 
 #include <libical/ical.h>
@@ -421,6 +423,37 @@ TEST(CalendarImport, UntilKeepsExactlyTheRulesOccurrencesInEveryZone)
         EXPECT_EQ(ours, LibicalStartsUpToUntil(lines)) << c.name;
         ASSERT_FALSE(ours.empty()) << c.name;
         EXPECT_EQ(ours.back(), c.last.Format()) << c.name;
+    }
+}
+
+TEST(CalendarImport, ASeriesKeepsItsOccurrenceLengthOnTheWayInAndOut)
+{
+    struct Case
+    {
+        const char* name;
+        const char* lines; // DTSTART, its end and RRULE
+        int minutes;       // RecurrenceDuration
+        const char* dtend; // as written back
+    };
+    const Case cases[] = {
+        {"an hour", "DTSTART:20240110T090000\r\nDTEND:20240110T100000\r\nRRULE:FREQ=WEEKLY\r\n", 60,
+         "DTEND:20240110T100000"},
+        {"by duration, past midnight", "DTSTART:20240110T230000\r\nDURATION:PT90M\r\nRRULE:FREQ=DAILY\r\n", 90,
+         "DTEND:20240111T003000"},
+        {"two whole days", "DTSTART;VALUE=DATE:20240110\r\nDTEND;VALUE=DATE:20240112\r\nRRULE:FREQ=WEEKLY\r\n",
+         2880, "DTEND;VALUE=DATE:20240112"},
+    };
+    for (const Case& c : cases) {
+        const CPlannerAppointment ev = One(c.lines);
+        ASSERT_EQ(ev.m_IsRecurring, 1) << c.name;
+        EXPECT_EQ(ev.m_RecurrenceDuration, c.minutes) << c.name;
+
+        const icsexport::Result out = icsexport::WriteCalendar({&ev}, T(2024, 1, 1), T(2025, 1, 1), T(2024, 6, 1));
+        ASSERT_EQ(out.written, 1) << c.name;
+        EXPECT_NE(out.text.find(std::string(c.dtend) + "\r\n"), std::string::npos) << c.name << ":\n" << out.text;
+        const Imported back = Import(out.text);
+        ASSERT_EQ(back.events.size(), 1u) << c.name;
+        EXPECT_EQ(back.events[0].m_RecurrenceDuration, c.minutes) << c.name;
     }
 }
 
