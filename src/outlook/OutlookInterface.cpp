@@ -461,6 +461,18 @@ RuleEnd LastRuleStart(icalrecurrencetype rule, const icaltimetype& dtstart, cons
     return end;
 }
 
+// Whether the event has no occurrence left that ends after `now`.
+bool IsOver(const CPlannerAppointment& ev, const CPlannerTime& now)
+{
+    if (!ev.m_IsRecurring)
+        return ev.m_dateEnd < now;
+    if (ev.m_NoEndDate != 0)
+        return false;
+    CAppointmentIterator it(now, CPlannerTime(3000, 1, 1));
+    CPlannerTime s, e;
+    return !ev.FirstOccurrence(it, s, e);
+}
+
 } // namespace
 
 std::vector<std::string> COutlookInterface::CategoriesFrom(const std::vector<std::string>& texts, bool markOutlook)
@@ -524,6 +536,7 @@ bool COutlookInterface::ImportText(const std::string& text, CTypedPtrArray<CPlan
 {
     ClearError();
     m_notes.clear();
+    m_now = m_importTime ? *m_importTime : CPlannerTime::GetCurrentTime();
     const std::string name = m_sCalendarFile.empty() ? std::string("the calendar") : m_sCalendarFile;
     if (text.size() > kMaxFileBytes) {
         SetError("Unable to instantiate Outlook.\n%s: the file is larger than %ju MiB", name.c_str(),
@@ -666,6 +679,11 @@ bool COutlookInterface::MapEvent(icalcomponent* vevent, icalcomponent* calendar,
 
     ReadAlarms(vevent, ev, minutes, startTime);
     ReadRule(vevent, start, ev);
+    // The calendar's alarms of an event already over have gone off there;
+    // they come in dismissed, as the reminders window dismisses a single
+    // event's, or they would all be due at once.
+    if (ev.m_ReminderSet != 0 && IsOver(ev, m_now))
+        ev.m_ReminderDismissedUntil = CPlannerTime(4500, 12, 31);
     return true;
 }
 

@@ -52,6 +52,8 @@ struct Imported
 Imported Import(const std::string& text, int cancel = 0)
 {
     COutlookInterface reader("test.ics");
+    // Before the calendars' events, so their alarms come in.
+    reader.SetImportTime(T(2024, 1, 1));
     CTypedPtrArray<CPlannerAppointment> list;
     std::atomic<int> flag {cancel};
     Imported out;
@@ -211,6 +213,62 @@ TEST(CalendarImport, Alarms)
         EXPECT_EQ(ev.m_ReminderSet, c.set) << c.name;
         EXPECT_EQ(ev.m_ReminderMinutesBeforeStart, c.minutes) << c.name;
         EXPECT_EQ(ev.m_ReminderPlaySound, c.sound) << c.name;
+    }
+}
+
+TEST(CalendarImport, AlarmsOfEventsAlreadyOverAreNotDueAfterTheImport)
+{
+    const std::string alarm = "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:x\r\nTRIGGER:-PT10M\r\nEND:VALARM\r\n";
+    const CPlannerTime importedAt = T(2024, 6, 10, 12, 0);
+    const CPlannerTimeSpan minute(1.0 / 1440.0);
+    struct Case
+    {
+        const char* name;
+        const char* lines;
+        CPlannerTime firstDueAt; // invalid: never due
+    };
+    const CPlannerTime never = CPlannerTime::Invalid();
+    const Case cases[] = {
+        {"a past meeting", "DTSTART:20200310T090000\r\nDTEND:20200310T100000\r\n", never},
+        {"a past all-day event", "DTSTART;VALUE=DATE:20240609\r\n", never},
+        {"an ended series", "DTSTART:20200302T090000\r\nDTEND:20200302T100000\r\nRRULE:FREQ=WEEKLY;COUNT=5\r\n", never},
+        {"a series ended by UNTIL", "DTSTART:20240101T090000\r\nRRULE:FREQ=DAILY;UNTIL=20240531T235959Z\r\n", never},
+        {"a meeting still running", "DTSTART:20240610T113000\r\nDTEND:20240610T123000\r\n", T(2024, 6, 10, 11, 20)},
+        {"a meeting tomorrow", "DTSTART:20240611T090000\r\nDTEND:20240611T100000\r\n", T(2024, 6, 11, 8, 50)},
+        {"a weekly series still going", "DTSTART:20240101T090000\r\nDTEND:20240101T100000\r\nRRULE:FREQ=WEEKLY\r\n",
+         T(2024, 6, 17, 8, 50)},
+        {"an endless series that began in the past", "DTSTART:20200302T090000\r\nRRULE:FREQ=YEARLY\r\n",
+         T(2025, 3, 2, 8, 50)},
+    };
+    for (const Case& c : cases) {
+        COutlookInterface reader("test.ics");
+        reader.SetImportTime(importedAt);
+        CTypedPtrArray<CPlannerAppointment> list;
+        std::atomic<int> cancel {0};
+        ASSERT_TRUE(reader.ImportText(Calendar(Event(std::string("SUMMARY:s\r\n") + c.lines + alarm)), list, cancel))
+            << c.name << ": " << reader.GetMessage();
+        ASSERT_EQ(list.GetSize(), 1) << c.name;
+        // The calendar's alarm stays the event's reminder.
+        EXPECT_EQ(list[0]->m_ReminderSet, 1) << c.name;
+        EXPECT_EQ(list[0]->m_ReminderMinutesBeforeStart, 10) << c.name;
+
+        CPlannerData data;
+        auto dueAt = [&](const CPlannerTime& now) {
+            std::vector<CPlannerAppointment*> due;
+            data.CollectDue(list, due, now);
+            return !due.empty();
+        };
+        if (!c.firstDueAt.IsValid()) {
+            EXPECT_FALSE(dueAt(importedAt + minute)) << c.name;
+            EXPECT_FALSE(dueAt(T(2025, 6, 10))) << c.name << ", a year later";
+            continue;
+        }
+        const bool dueAtOnce = c.firstDueAt < importedAt;
+        EXPECT_EQ(dueAt(importedAt + minute), dueAtOnce) << c.name;
+        if (!dueAtOnce) {
+            EXPECT_FALSE(dueAt(c.firstDueAt - minute)) << c.name;
+            EXPECT_TRUE(dueAt(c.firstDueAt + minute)) << c.name;
+        }
     }
 }
 
