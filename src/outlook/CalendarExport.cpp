@@ -6,6 +6,7 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -237,6 +238,10 @@ Result WriteCalendar(const std::vector<const CPlannerAppointment*>& events, cons
             icalcomponent_add_property(
                 vevent, icalproperty_new_dtend(ics::ToDate(CPlannerTime::FromDayNumber(start.DayNumber() + days))));
         } else {
+            // A series' occurrences last its stored length; the page's own
+            // rule draws them ending an hour earlier.
+            if (ev->m_IsRecurring)
+                end = start + CPlannerTimeSpan(static_cast<double>(std::max(0, ev->m_RecurrenceDuration)) / 1440.0);
             icalcomponent_add_property(vevent, icalproperty_new_dtstart(Floating(start)));
             icalcomponent_add_property(vevent, icalproperty_new_dtend(Floating(end < start ? start : end)));
         }

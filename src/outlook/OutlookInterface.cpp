@@ -427,6 +427,52 @@ std::vector<CPlannerTime> RuleStarts(icalrecurrencetype rule, const icaltimetype
     return starts;
 }
 
+// The rule's last instance that starts on or before `until` (local time)
+// and how many instances there are up to it, DTSTART first; a count of 0
+// when there are more than `limit`.
+struct RuleEnd
+{
+    CPlannerTime last;
+    int count = 0;
+};
+
+RuleEnd LastRuleStart(icalrecurrencetype rule, const icaltimetype& dtstart, const ics::Zone& zone,
+                      const CPlannerTime& until, int limit)
+{
+    RuleEnd end {ics::ToLocal(dtstart, zone), 1};
+    rule.count = 0;
+    rule.until = icaltime_null_time();
+    RecurIteratorPtr it(icalrecur_iterator_new(rule, dtstart));
+    if (!it)
+        return end;
+    for (;;) {
+        const icaltimetype t = icalrecur_iterator_next(it.get());
+        if (icaltime_is_null_time(t))
+            break;
+        const CPlannerTime local = ics::ToLocal(t, zone);
+        if (!local.IsValid() || local > until)
+            break;
+        if (local > end.last) {
+            if (++end.count > limit)
+                return {};
+            end.last = local;
+        }
+    }
+    return end;
+}
+
+// Whether the event has no occurrence left that ends after `now`.
+bool IsOver(const CPlannerAppointment& ev, const CPlannerTime& now)
+{
+    if (!ev.m_IsRecurring)
+        return ev.m_dateEnd < now;
+    if (ev.m_NoEndDate != 0)
+        return false;
+    CAppointmentIterator it(now, CPlannerTime(3000, 1, 1));
+    CPlannerTime s, e;
+    return !ev.FirstOccurrence(it, s, e);
+}
+
 } // namespace
 
 std::vector<std::string> COutlookInterface::CategoriesFrom(const std::vector<std::string>& texts, bool markOutlook)
@@ -490,6 +536,7 @@ bool COutlookInterface::ImportText(const std::string& text, CTypedPtrArray<CPlan
 {
     ClearError();
     m_notes.clear();
+    m_now = m_importTime ? *m_importTime : CPlannerTime::GetCurrentTime();
     const std::string name = m_sCalendarFile.empty() ? std::string("the calendar") : m_sCalendarFile;
     if (text.size() > kMaxFileBytes) {
         SetError("Unable to instantiate Outlook.\n%s: the file is larger than %ju MiB", name.c_str(),
@@ -625,15 +672,18 @@ bool COutlookInterface::MapEvent(icalcomponent* vevent, icalcomponent* calendar,
     ev.m_MonthOfYear = startTime.GetMonth();
     ev.m_RecurrenceStartTime = startTime;
     ev.m_RecurrenceEndTime = endTime;
-    // The planner ends an occurrence 60 minutes before its stored length
-    // runs out, which suits whole days (ending within the last day); a timed
-    // occurrence gets those minutes added, so it ends when the calendar says.
-    ev.m_RecurrenceDuration = allDay ? minutes : minutes + 60;
+    // Each occurrence's length, as the recurrence page shows and edits it.
+    ev.m_RecurrenceDuration = minutes;
     if (!unknownZone.empty())
         Note(subject, "unknown time zone '" + unknownZone + "'; its times are taken as local times");
 
     ReadAlarms(vevent, ev, minutes, startTime);
     ReadRule(vevent, start, ev);
+    // The calendar's alarms of an event already over have gone off there;
+    // they come in dismissed, as the reminders window dismisses a single
+    // event's, or they would all be due at once.
+    if (ev.m_ReminderSet != 0 && IsOver(ev, m_now))
+        ev.m_ReminderDismissedUntil = CPlannerTime(4500, 12, 31);
     return true;
 }
 
@@ -720,17 +770,23 @@ void COutlookInterface::ReadRule(icalcomponent* vevent, const ics::Moment& start
         pattern.m_PatternEndDate = EndOfDay(all.back());
         pattern.m_Occurrences = rule.count;
     } else if (!icaltime_is_null_time(rule.until)) {
-        const CPlannerTime until = ics::ToLocal(rule.until, rule.until.is_date || icaltime_is_utc(rule.until)
-                                                                 ? ics::Zone::Utc()
-                                                                 : start.zone);
+        CPlannerTime until = ics::ToLocal(rule.until, rule.until.is_date || icaltime_is_utc(rule.until)
+                                                          ? ics::Zone::Utc()
+                                                          : start.zone);
         if (!until.IsValid()) {
             Note(subject, "the rule " + shown + " has an unreadable end; imported as a single event");
             return;
         }
+        // A date ends a timed series at the end of that day.
+        if (rule.until.is_date && !start.isDate)
+            until = EndOfDay(until);
+        // The series ends on the day of its last start, not on UNTIL's day:
+        // a later start on that day is not one of its occurrences.
+        // A series too long to follow ends on UNTIL's own day, centuries away.
+        const RuleEnd end = LastRuleStart(rule, start.raw, start.zone, until, kMaxCount);
         pattern.m_NoEndDate = 0;
-        pattern.m_PatternEndDate = EndOfDay(until);
-        const std::vector<CPlannerTime> upTo = PatternStarts(pattern, pattern.m_PatternEndDate, kMaxCount);
-        pattern.m_Occurrences = static_cast<int>(upTo.size());
+        pattern.m_PatternEndDate = EndOfDay(end.count > 0 ? end.last : until);
+        pattern.m_Occurrences = end.count > 0 ? end.count : kMaxCount;
     }
     ev = pattern;
 }

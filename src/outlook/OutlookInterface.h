@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ public:
     bool ImportText(const std::string& text, CTypedPtrArray<CPlannerAppointment>& list,
                     const std::atomic<int>& cancel);
 
+    // The moment the import is taken at (by default, when it runs): the
+    // reminder of an event already over by then comes in dismissed.
+    void SetImportTime(const CPlannerTime& now) { m_importTime = now; }
+
     // The reader the events data's worker runs (CPlannerData::SetCalendarReader):
     // a fresh interface per import, its notes in the log, its message as the error.
     static CPlannerData::CalendarReader Reader();
@@ -66,5 +71,7 @@ private:
 
     std::string m_sCalendarFile;
     bool m_bOwnCalendar = false;
+    std::optional<CPlannerTime> m_importTime;
+    CPlannerTime m_now;
     std::vector<std::string> m_notes;
 };

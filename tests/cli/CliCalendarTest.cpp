@@ -91,6 +91,31 @@ TEST(CliCalendar, SynchroniseTwiceAddsNothingTheSecondTime)
     EXPECT_NE(before, once);
 }
 
+TEST(CliCalendar, ASeriesIsListedAndWrittenWithItsOwnLength)
+{
+    Examples ex;
+    const std::string home = ex.dir.Str();
+    ASSERT_TRUE(testfiles::WriteAll(ex.dir / "cal.ics",
+                                    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\n"
+                                    "BEGIN:VEVENT\r\nUID:1\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:Stand-up\r\n"
+                                    "DTSTART:20260601T090000\r\nDTEND:20260601T100000\r\nRRULE:FREQ=WEEKLY;COUNT=2\r\n"
+                                    "END:VEVENT\r\nEND:VCALENDAR\r\n"));
+    const CliResult in = RunCli({"import", ex("Family.tv"), ex("cal.ics")}, home);
+    ASSERT_EQ(in.exitCode, 0) << in.err;
+    const CliResult listed =
+        RunCli({"events", ex("Family.tv"), "--from", "2026-06-08", "--to", "2026-06-08", "--format", "tsv"}, home);
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_NE(listed.out.find("2026-06-08 09:00\t2026-06-08 10:00\tStand-up\t"), std::string::npos) << listed.out;
+
+    // Written out, the imported series and one made in the planner (an hour
+    // of swimming from 17:30) each last their own length.
+    const CliResult out = RunCli({"export-ics", ex("Family.tv"), ex("out.ics")}, home);
+    ASSERT_EQ(out.exitCode, 0) << out.err;
+    const std::string text = testfiles::ReadAll(ex.dir / "out.ics");
+    EXPECT_NE(text.find("DTSTART:20260601T090000\r\nDTEND:20260601T100000\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("DTSTART:20260106T173000\r\nDTEND:20260106T183000\r\n"), std::string::npos) << text;
+}
+
 TEST(CliCalendar, UnreadableCalendarsAndTakenNamesChangeNothing)
 {
     Examples ex;

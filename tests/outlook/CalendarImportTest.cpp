@@ -5,6 +5,8 @@
 
 #include "outlook/OutlookInterface.h"
 
+#include "outlook/CalendarExport.h"
+
 #include "common/TestFiles.h"
 
 #include <libical/ical.h>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,11 @@ namespace {
 CPlannerTime T(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
     return CPlannerTime(y, mo, d, h, mi, s);
+}
+
+CPlannerTime EndOfDayFor(const CPlannerTime& t)
+{
+    return T(t.GetYear(), t.GetMonth(), t.GetDay(), 23, 59, 59);
 }
 
 std::string Calendar(const std::string& body)
@@ -43,6 +52,8 @@ struct Imported
 Imported Import(const std::string& text, int cancel = 0)
 {
     COutlookInterface reader("test.ics");
+    // Before the calendars' events, so their alarms come in.
+    reader.SetImportTime(T(2024, 1, 1));
     CTypedPtrArray<CPlannerAppointment> list;
     std::atomic<int> flag {cancel};
     Imported out;
@@ -205,6 +216,62 @@ TEST(CalendarImport, Alarms)
     }
 }
 
+TEST(CalendarImport, AlarmsOfEventsAlreadyOverAreNotDueAfterTheImport)
+{
+    const std::string alarm = "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:x\r\nTRIGGER:-PT10M\r\nEND:VALARM\r\n";
+    const CPlannerTime importedAt = T(2024, 6, 10, 12, 0);
+    const CPlannerTimeSpan minute(1.0 / 1440.0);
+    struct Case
+    {
+        const char* name;
+        const char* lines;
+        CPlannerTime firstDueAt; // invalid: never due
+    };
+    const CPlannerTime never = CPlannerTime::Invalid();
+    const Case cases[] = {
+        {"a past meeting", "DTSTART:20200310T090000\r\nDTEND:20200310T100000\r\n", never},
+        {"a past all-day event", "DTSTART;VALUE=DATE:20240609\r\n", never},
+        {"an ended series", "DTSTART:20200302T090000\r\nDTEND:20200302T100000\r\nRRULE:FREQ=WEEKLY;COUNT=5\r\n", never},
+        {"a series ended by UNTIL", "DTSTART:20240101T090000\r\nRRULE:FREQ=DAILY;UNTIL=20240531T235959Z\r\n", never},
+        {"a meeting still running", "DTSTART:20240610T113000\r\nDTEND:20240610T123000\r\n", T(2024, 6, 10, 11, 20)},
+        {"a meeting tomorrow", "DTSTART:20240611T090000\r\nDTEND:20240611T100000\r\n", T(2024, 6, 11, 8, 50)},
+        {"a weekly series still going", "DTSTART:20240101T090000\r\nDTEND:20240101T100000\r\nRRULE:FREQ=WEEKLY\r\n",
+         T(2024, 6, 17, 8, 50)},
+        {"an endless series that began in the past", "DTSTART:20200302T090000\r\nRRULE:FREQ=YEARLY\r\n",
+         T(2025, 3, 2, 8, 50)},
+    };
+    for (const Case& c : cases) {
+        COutlookInterface reader("test.ics");
+        reader.SetImportTime(importedAt);
+        CTypedPtrArray<CPlannerAppointment> list;
+        std::atomic<int> cancel {0};
+        ASSERT_TRUE(reader.ImportText(Calendar(Event(std::string("SUMMARY:s\r\n") + c.lines + alarm)), list, cancel))
+            << c.name << ": " << reader.GetMessage();
+        ASSERT_EQ(list.GetSize(), 1) << c.name;
+        // The calendar's alarm stays the event's reminder.
+        EXPECT_EQ(list[0]->m_ReminderSet, 1) << c.name;
+        EXPECT_EQ(list[0]->m_ReminderMinutesBeforeStart, 10) << c.name;
+
+        CPlannerData data;
+        auto dueAt = [&](const CPlannerTime& now) {
+            std::vector<CPlannerAppointment*> due;
+            data.CollectDue(list, due, now);
+            return !due.empty();
+        };
+        if (!c.firstDueAt.IsValid()) {
+            EXPECT_FALSE(dueAt(importedAt + minute)) << c.name;
+            EXPECT_FALSE(dueAt(T(2025, 6, 10))) << c.name << ", a year later";
+            continue;
+        }
+        const bool dueAtOnce = c.firstDueAt < importedAt;
+        EXPECT_EQ(dueAt(importedAt + minute), dueAtOnce) << c.name;
+        if (!dueAtOnce) {
+            EXPECT_FALSE(dueAt(c.firstDueAt - minute)) << c.name;
+            EXPECT_TRUE(dueAt(c.firstDueAt + minute)) << c.name;
+        }
+    }
+}
+
 TEST(CalendarImport, CategoriesKeepTheirNamesAndGainOutlookOnlyWhenNoneNamesIt)
 {
     struct Case
@@ -287,7 +354,7 @@ TEST(CalendarImport, RepeatRulesBecomePatternsWithTheSameDates)
     }
 }
 
-TEST(CalendarImport, CountEndsOnTheLastOccurrenceAndUntilAtTheEndOfItsDay)
+TEST(CalendarImport, CountAndUntilEndOnTheDayOfTheLastOccurrence)
 {
     const CPlannerAppointment counted = One("DTSTART:20240105T090000\r\nRRULE:FREQ=WEEKLY;BYDAY=MO,FR;COUNT=5\r\n");
     EXPECT_EQ(counted.m_NoEndDate, 0);
@@ -295,17 +362,157 @@ TEST(CalendarImport, CountEndsOnTheLastOccurrenceAndUntilAtTheEndOfItsDay)
     EXPECT_EQ(counted.m_PatternEndDate, T(2024, 1, 19, 23, 59, 59));
     EXPECT_EQ(PlannerStarts(counted, T(2024, 1, 1), T(2025, 1, 1)).size(), 5u);
 
+    // UNTIL is 01:00 local on the 10th, before that day's 09:00 start.
     const CPlannerAppointment until = One("DTSTART:20240105T090000\r\nRRULE:FREQ=DAILY;UNTIL=20240110T000000Z\r\n");
-    EXPECT_EQ(until.m_PatternEndDate, T(2024, 1, 10, 23, 59, 59));
-    EXPECT_EQ(until.m_Occurrences, 6);
+    EXPECT_EQ(until.m_PatternEndDate, T(2024, 1, 9, 23, 59, 59));
+    EXPECT_EQ(until.m_Occurrences, 5);
+    // A date ends a timed series with that day's occurrence.
+    const CPlannerAppointment untilDate = One("DTSTART:20240105T090000\r\nRRULE:FREQ=DAILY;UNTIL=20240110\r\n");
+    EXPECT_EQ(untilDate.m_PatternEndDate, T(2024, 1, 10, 23, 59, 59));
+    EXPECT_EQ(untilDate.m_Occurrences, 6);
 
     const CPlannerAppointment endless = One("DTSTART:20240105T090000\r\nRRULE:FREQ=DAILY\r\n");
     EXPECT_EQ(endless.m_NoEndDate, 1);
 
-    // A count the planner would have to walk for centuries is not followed.
+    // A count the planner would have to walk for centuries is not followed;
+    // an end that far away is kept on its own day.
     const Imported huge = Import(Calendar(Event("DTSTART:20240105T090000\r\nRRULE:FREQ=DAILY;COUNT=2000000000\r\n")));
     ASSERT_EQ(huge.events.size(), 1u);
     EXPECT_EQ(huge.events[0].m_IsRecurring, 0);
+    const CPlannerAppointment far = One("DTSTART:20240105T090000\r\nRRULE:FREQ=DAILY;UNTIL=29991230T000000Z\r\n");
+    EXPECT_EQ(far.m_IsRecurring, 1);
+    EXPECT_EQ(far.m_PatternEndDate, T(2999, 12, 30, 23, 59, 59));
+}
+
+namespace {
+
+// The process's local zone for one test; the planner's times are local.
+class LocalZone
+{
+public:
+    explicit LocalZone(const char* tz)
+    {
+        if (const char* old = std::getenv("TZ"))
+            m_old = old;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        setenv("TZ", m_old.c_str(), 1);
+        tzset();
+    }
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
+
+private:
+    std::string m_old;
+};
+
+// libical's expansion with the rule's UNTIL kept, in local time. The start
+// carries its zone so libical compares it with a UTC UNTIL as the same moment.
+std::vector<std::string> LibicalStartsUpToUntil(const std::string& eventLines)
+{
+    std::vector<std::string> out;
+    icalcomponent* root = icalparser_parse_string(Calendar(Event(eventLines)).c_str());
+    icalcomponent* ev = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT);
+    std::string unknown;
+    const ics::Moment start = ics::ReadMoment(ev, ICAL_DTSTART_PROPERTY, root, unknown);
+    icaltimetype dtstart = start.raw;
+    if (start.zone.zone != nullptr)
+        dtstart = icaltime_set_timezone(&dtstart, start.zone.zone);
+    const icalrecurrencetype rule =
+        icalproperty_get_rrule(icalcomponent_get_first_property(ev, ICAL_RRULE_PROPERTY));
+    icalrecur_iterator* it = icalrecur_iterator_new(rule, dtstart);
+    for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t) && out.size() < 5000;
+         t = icalrecur_iterator_next(it))
+        out.push_back(ics::ToLocal(t, start.zone).Format());
+    icalrecur_iterator_free(it);
+    icalcomponent_free(root);
+    return out;
+}
+
+} // namespace
+
+TEST(CalendarImport, UntilKeepsExactlyTheRulesOccurrencesInEveryZone)
+{
+    const char* berlin = "CET-1CEST,M3.5.0,M10.5.0/3";
+    const char* newYork = "EST5EDT,M3.2.0,M11.1.0";
+    struct Case
+    {
+        const char* name;
+        const char* localZone;
+        const char* lines; // DTSTART and RRULE
+        CPlannerTime last; // local start of the last occurrence
+        int count;
+    };
+    const Case cases[] = {
+        {"UNTIL late on the last day in UTC, east of UTC", berlin,
+         "DTSTART;TZID=Europe/Berlin:20240129T090000\r\nRRULE:FREQ=DAILY;UNTIL=20240131T235959Z\r\n",
+         T(2024, 1, 31, 9, 0), 3},
+        {"UNTIL before the evening start, west of UTC", newYork,
+         "DTSTART;TZID=America/New_York:20240129T200000\r\nRRULE:FREQ=DAILY;UNTIL=20240131T235959Z\r\n",
+         T(2024, 1, 30, 20, 0), 2},
+        {"UNTIL exactly on a start in another zone", berlin,
+         "DTSTART;TZID=Europe/London:20240129T080000\r\nRRULE:FREQ=DAILY;UNTIL=20240131T080000Z\r\n",
+         T(2024, 1, 31, 9, 0), 3},
+        {"UTC starts, UNTIL a second before the last", "UTC0",
+         "DTSTART:20240129T090000Z\r\nRRULE:FREQ=DAILY;UNTIL=20240131T085959Z\r\n", T(2024, 1, 30, 9, 0), 2},
+        {"weekly across the change to summer time", berlin,
+         "DTSTART;TZID=Europe/Berlin:20240318T090000\r\nRRULE:FREQ=WEEKLY;BYDAY=MO;UNTIL=20240401T070000Z\r\n",
+         T(2024, 4, 1, 9, 0), 3},
+        {"floating times", newYork, "DTSTART:20240129T090000\r\nRRULE:FREQ=DAILY;UNTIL=20240131T085959\r\n",
+         T(2024, 1, 30, 9, 0), 2},
+        {"dates", newYork, "DTSTART;VALUE=DATE:20240129\r\nRRULE:FREQ=DAILY;UNTIL=20240131\r\n", T(2024, 1, 31), 3},
+    };
+    for (const Case& c : cases) {
+        LocalZone zone(c.localZone);
+        const std::string lines = std::string("SUMMARY:r\r\n") + c.lines;
+        const Imported r = Import(Calendar(Event(lines)));
+        ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
+        ASSERT_EQ(r.events.size(), 1u) << c.name;
+        const CPlannerAppointment& ev = r.events[0];
+        EXPECT_TRUE(r.notes.empty()) << c.name << ": " << (r.notes.empty() ? "" : r.notes[0]);
+        ASSERT_EQ(ev.m_IsRecurring, 1) << c.name;
+        EXPECT_EQ(ev.m_NoEndDate, 0) << c.name;
+        EXPECT_EQ(ev.m_Occurrences, c.count) << c.name;
+        EXPECT_EQ(ev.m_PatternEndDate, EndOfDayFor(c.last)) << c.name << ": " << ev.m_PatternEndDate.Format();
+        const std::vector<std::string> ours = PlannerStarts(ev, T(2024, 1, 1), T(2025, 1, 1));
+        EXPECT_EQ(ours, LibicalStartsUpToUntil(lines)) << c.name;
+        ASSERT_FALSE(ours.empty()) << c.name;
+        EXPECT_EQ(ours.back(), c.last.Format()) << c.name;
+    }
+}
+
+TEST(CalendarImport, ASeriesKeepsItsOccurrenceLengthOnTheWayInAndOut)
+{
+    struct Case
+    {
+        const char* name;
+        const char* lines; // DTSTART, its end and RRULE
+        int minutes;       // RecurrenceDuration
+        const char* dtend; // as written back
+    };
+    const Case cases[] = {
+        {"an hour", "DTSTART:20240110T090000\r\nDTEND:20240110T100000\r\nRRULE:FREQ=WEEKLY\r\n", 60,
+         "DTEND:20240110T100000"},
+        {"by duration, past midnight", "DTSTART:20240110T230000\r\nDURATION:PT90M\r\nRRULE:FREQ=DAILY\r\n", 90,
+         "DTEND:20240111T003000"},
+        {"two whole days", "DTSTART;VALUE=DATE:20240110\r\nDTEND;VALUE=DATE:20240112\r\nRRULE:FREQ=WEEKLY\r\n",
+         2880, "DTEND;VALUE=DATE:20240112"},
+    };
+    for (const Case& c : cases) {
+        const CPlannerAppointment ev = One(c.lines);
+        ASSERT_EQ(ev.m_IsRecurring, 1) << c.name;
+        EXPECT_EQ(ev.m_RecurrenceDuration, c.minutes) << c.name;
+
+        const icsexport::Result out = icsexport::WriteCalendar({&ev}, T(2024, 1, 1), T(2025, 1, 1), T(2024, 6, 1));
+        ASSERT_EQ(out.written, 1) << c.name;
+        EXPECT_NE(out.text.find(std::string(c.dtend) + "\r\n"), std::string::npos) << c.name << ":\n" << out.text;
+        const Imported back = Import(out.text);
+        ASSERT_EQ(back.events.size(), 1u) << c.name;
+        EXPECT_EQ(back.events[0].m_RecurrenceDuration, c.minutes) << c.name;
+    }
 }
 
 TEST(CalendarImport, ChangedOccurrencesAndExtraDatesAreSkippedAndNoted)
