@@ -2,6 +2,7 @@
 
 #include "dialogs/RecChildParts.h"
 #include "planner/PlannerAppointment.h"
+#include "planner/RecurrenceKinds.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -11,6 +12,8 @@
 using namespace recparts;
 
 namespace {
+
+constexpr int kAllDays = 127;
 
 int DayBitOf(const CPlannerTime& date)
 {
@@ -50,8 +53,10 @@ CDlgRecWeekly::CDlgRecWeekly(QWidget* parent) : CDlgRecChild(parent)
 void CDlgRecWeekly::Load(const CPlannerAppointment& pattern)
 {
     int mask = pattern.m_DayOfWeekMask;
-    if (mask == 0)
-        mask = DayBitOf(pattern.m_PatternStartDate);
+    // A weekly pattern without days repeats on every day of its weeks; one
+    // of another kind starts on the start's day.
+    if (mask == kDayMaskAnyDay)
+        mask = pattern.m_RecurrenceType == kRecursWeekly ? kAllDays : DayBitOf(pattern.m_PatternStartDate);
     for (int d = 0; d < 7; ++d) {
         const QSignalBlocker block(m_pDays[d]);
         m_pDays[d]->setChecked((mask >> d) & 1);
@@ -65,6 +70,11 @@ void CDlgRecWeekly::Save(CPlannerAppointment& pattern) const
     for (int d = 0; d < 7; ++d)
         if (m_pDays[d]->isChecked())
             mask |= 1 << d;
-    pattern.m_DayOfWeekMask = mask != 0 ? mask : DayBitOf(pattern.m_PatternStartDate);
+    // All seven bits would mean the month's last day only.
+    if (mask == kAllDays)
+        mask = kDayMaskAnyDay;
+    else if (mask == 0)
+        mask = DayBitOf(pattern.m_PatternStartDate);
+    pattern.m_DayOfWeekMask = mask;
     pattern.m_Interval = m_pInterval->value();
 }

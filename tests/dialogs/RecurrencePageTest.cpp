@@ -122,8 +122,8 @@ TEST_F(RecurrencePage, EachKindLoadsIntoItsControlsAndSavesBack)
          {{"tuesdayCheck", "1"}, {"thursdayCheck", "1"}, {"mondayCheck", "0"}, {"sundayCheck", "0"},
           {"intervalSpin", "2"}},
          {1, 20, 2, 0, 0, 1, {}}},
-        {"weekly without days", {1, 0, 1, 0, 0, 1, CPlannerTime(2024, 1, 3)}, "weeklyRadio",
-         {{"wednesdayCheck", "1"}, {"mondayCheck", "0"}}, {1, 8, 1, 0, 0, 1, {}}},
+        {"weekly on any day", {1, 0, 1, 0, 0, 1, CPlannerTime(2024, 1, 3)}, "weeklyRadio",
+         {{"sundayCheck", "1"}, {"wednesdayCheck", "1"}, {"saturdayCheck", "1"}}, {1, 0, 1, 0, 0, 1, {}}},
         {"day 15 every 2 months", {2, 0, 2, 15, 0, 1, CPlannerTime(2024, 1, 15)}, "monthlyRadio",
          {{"dayRadio", "1"}, {"dayOfMonthSpin", "15"}, {"dayIntervalSpin", "2"}, {"dayWordCombo", "0"}},
          {2, 0, 2, 15, 0, 1, {}}},
@@ -159,6 +159,48 @@ TEST_F(RecurrencePage, EachKindLoadsIntoItsControlsAndSavesBack)
         EXPECT_EQ(event->m_Instance, c.out.instance);
         EXPECT_EQ(event->m_PatternStartDate, c.in.start);
     }
+}
+
+TEST_F(RecurrencePage, AllSevenWeeklyDaysMeanEveryDay)
+{
+    // All seven ticks must not be stored as the bits of all seven days,
+    // which the planner reads as the month's last day.
+    Apply({1, 2, 1, 0, 0, 1, CPlannerTime(2024, 1, 1)}, *event);
+    {
+        auto sheet = Open();
+        for (const char* day : {"sundayCheck", "mondayCheck", "tuesdayCheck", "wednesdayCheck", "thursdayCheck",
+                                "fridayCheck", "saturdayCheck"}) {
+            auto* check = Get<QCheckBox>(sheet->RecurrencePage()->Child(), day);
+            if (!check->isChecked())
+                Click(check);
+        }
+        Ok(*sheet);
+    }
+    const auto inJanuary = [this] {
+        int n = 0;
+        for (const CPlannerTime& t : Occurrences(*event))
+            n += t.GetYear() == 2024 && t.GetMonth() == 1 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(inJanuary(), 31);
+    EXPECT_EQ(event->m_RecurrenceType, kRecursWeekly);
+
+    // Opened again it shows the seven days and keeps them.
+    {
+        auto sheet = Open();
+        EXPECT_TRUE(Get<QCheckBox>(sheet->RecurrencePage()->Child(), "thursdayCheck")->isChecked());
+        Ok(*sheet);
+    }
+    EXPECT_EQ(inJanuary(), 31);
+
+    // A pattern of another kind without days still starts on the start's day.
+    Apply({0, 0, 1, 0, 0, 1, CPlannerTime(2024, 1, 3)}, *event);
+    auto sheet = Open();
+    Click(Get<QRadioButton>(sheet->RecurrencePage(), "weeklyRadio"));
+    EXPECT_TRUE(Get<QCheckBox>(sheet->RecurrencePage()->Child(), "wednesdayCheck")->isChecked());
+    EXPECT_FALSE(Get<QCheckBox>(sheet->RecurrencePage()->Child(), "mondayCheck")->isChecked());
+    Ok(*sheet);
+    EXPECT_EQ(event->m_DayOfWeekMask, 8);
 }
 
 TEST_F(RecurrencePage, EndAfterGivesExactlyThatManyOccurrencesForEveryKind)
