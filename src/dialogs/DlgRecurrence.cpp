@@ -322,6 +322,8 @@ void CDlgRecurrence::OnLoad()
     m_pStartDate->setDate(ToQDate(p.m_PatternStartDate));
     m_pEndDate->setDate(ToQDate(p.m_PatternEndDate));
     const int range = p.m_NoEndDate ? kNoEndDate : (p.m_Occurrences < 0 ? kEndBy : kEndAfter);
+    // Without an end the stored date bounds nothing, and is not kept.
+    m_LoadedEnd = range == kNoEndDate ? CPlannerTime::Invalid() : p.m_PatternEndDate;
     (range == kNoEndDate ? m_pNoEnd : range == kEndBy ? m_pEndBy : m_pEndAfter)->setChecked(true);
     m_pCount->setValue(std::min(std::abs(p.m_Occurrences), kMaxCount));
 
@@ -572,11 +574,13 @@ bool CDlgRecurrence::OnStore()
     default: {
         p.m_NoEndDate = 0;
         p.m_Occurrences = -std::abs(count);
-        // The day picked, at the time of day the end had.
-        const CPlannerTime old = p.m_PatternEndDate;
-        p.m_PatternEndDate = FromQDate(m_pEndDate->date());
-        if (old.IsValid())
-            p.m_PatternEndDate.SetTimeOfDay(old.GetHour(), old.GetMinute(), old.GetSecond());
+        // The picked day is the last one that may hold an occurrence. An end
+        // stored on that very day stays as it was, time of day included.
+        const CPlannerTime picked = FromQDate(m_pEndDate->date());
+        if (m_LoadedEnd.IsValid() && m_LoadedEnd.DateOnly() == picked)
+            p.m_PatternEndDate = m_LoadedEnd;
+        else
+            p.m_PatternEndDate = FromQDate(m_pEndDate->date(), 23, 59, 59);
         break;
     }
     }

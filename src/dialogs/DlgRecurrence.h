@@ -100,6 +100,9 @@ private:
     QRadioButton* m_pEndAfter = nullptr;
     QRadioButton* m_pEndBy = nullptr;
     QSpinBox* m_pCount = nullptr;
+    // The pattern's end as it was when the page was opened (not valid
+    // without one).
+    CPlannerTime m_LoadedEnd;
     QString m_sLastStart;
     QString m_sLastEnd;
     bool m_bLoading = false;

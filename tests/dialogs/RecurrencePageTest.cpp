@@ -272,6 +272,59 @@ TEST_F(RecurrencePage, EndByStoresThePickedDateAndTheCountNegated)
     EXPECT_EQ(event->m_Occurrences, -shown);
 }
 
+TEST_F(RecurrencePage, EndByKeepsThePickedDayWhateverCameBefore)
+{
+    const CPlannerTime june30(2024, 6, 30);
+    const struct
+    {
+        const char* name;
+        Pattern pattern;
+        int noEnd;
+        CPlannerTime storedEnd;
+        bool leaveAndReturn; // the page stores itself when it is left
+        QDate picked;        // not valid: the date shown is kept
+        CPlannerTime lastDay;
+    } cases[] = {
+        {"daily, no end, page left once", {0, 0, 1, 0, 0, 1, CPlannerTime(2024, 6, 1)}, 1, CPlannerTime(2024, 6, 12),
+         true, QDate(2024, 6, 30), june30},
+        {"monthly on the 30th, no end, page left once", {2, 0, 1, 30, 0, 1, CPlannerTime(2024, 1, 30)}, 1,
+         CPlannerTime(2024, 6, 12), true, QDate(2024, 6, 30), june30},
+        {"end stored at midnight, another day picked", {0, 0, 1, 0, 0, 1, CPlannerTime(2024, 6, 1)}, 0,
+         CPlannerTime(2024, 6, 20), false, QDate(2024, 6, 30), june30},
+        {"end stored at noon, same day kept", {0, 0, 1, 0, 0, 1, CPlannerTime(2024, 6, 1)}, 0,
+         CPlannerTime(2024, 6, 30, 12, 0, 0), true, QDate(), june30},
+        {"end stored at 08:00, same day kept", {0, 0, 1, 0, 0, 1, CPlannerTime(2024, 6, 1)}, 0,
+         CPlannerTime(2024, 6, 30, 8, 0, 0), false, QDate(), CPlannerTime(2024, 6, 29)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Apply(c.pattern, *event);
+        event->m_NoEndDate = c.noEnd;
+        event->m_Occurrences = c.noEnd ? 10 : -5;
+        event->m_PatternEndDate = c.storedEnd;
+        auto sheet = Open();
+        if (c.leaveAndReturn) {
+            sheet->Tabs()->setCurrentIndex(CEventSheet::kEventPage);
+            dialogtest::Pump();
+            sheet->Tabs()->setCurrentIndex(CEventSheet::kRecurrencePage);
+            dialogtest::Pump();
+        }
+        CDlgRecurrence* page = sheet->RecurrencePage();
+        if (!Get<QRadioButton>(page, "endByRadio")->isChecked())
+            Click(Get<QRadioButton>(page, "endByRadio"));
+        if (c.picked.isValid())
+            Get<QDateEdit>(page, "endByDateEdit")->setDate(c.picked);
+        Ok(*sheet);
+        EXPECT_EQ(event->m_NoEndDate, 0);
+        if (!c.picked.isValid()) {
+            EXPECT_EQ(event->m_PatternEndDate, c.storedEnd) << "the stored end is kept as it was";
+        }
+        const std::vector<CPlannerTime> found = Occurrences(*event);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found.back().DateOnly(), c.lastDay);
+    }
+}
+
 TEST_F(RecurrencePage, OpensWithTheStoredRange)
 {
     const struct
