@@ -52,6 +52,7 @@ CDlgRecWeekly::CDlgRecWeekly(QWidget* parent) : CDlgRecChild(parent)
 
 void CDlgRecWeekly::Load(const CPlannerAppointment& pattern)
 {
+    Loaded(pattern, CDlgRecurrence::kWeekly);
     int mask = pattern.m_DayOfWeekMask;
     // A weekly pattern without days repeats on every day of its weeks; one
     // of another kind starts on the start's day.
@@ -62,19 +63,35 @@ void CDlgRecWeekly::Load(const CPlannerAppointment& pattern)
         m_pDays[d]->setChecked((mask >> d) & 1);
     }
     m_pInterval->setValue(std::max(pattern.m_Interval, 1));
+    m_Loaded = Current();
 }
 
-void CDlgRecWeekly::Save(CPlannerAppointment& pattern) const
+CDlgRecWeekly::Shown CDlgRecWeekly::Current() const
 {
-    int mask = 0;
+    Shown shown;
     for (int d = 0; d < 7; ++d)
         if (m_pDays[d]->isChecked())
-            mask |= 1 << d;
+            shown.days |= 1 << d;
+    shown.interval = m_pInterval->value();
+    return shown;
+}
+
+void CDlgRecWeekly::Write(const Shown& shown, CPlannerAppointment& pattern)
+{
+    int mask = shown.days;
     // All seven bits would mean the month's last day only.
     if (mask == kAllDays)
         mask = kDayMaskAnyDay;
     else if (mask == 0)
         mask = DayBitOf(pattern.m_PatternStartDate);
     pattern.m_DayOfWeekMask = mask;
-    pattern.m_Interval = m_pInterval->value();
+    pattern.m_Interval = shown.interval;
+}
+
+void CDlgRecWeekly::Save(CPlannerAppointment& pattern) const
+{
+    CPlannerAppointment before(pattern), now(pattern);
+    Write(m_Loaded, before);
+    Write(Current(), now);
+    WriteBack(before, now, pattern);
 }

@@ -30,7 +30,9 @@
 
 #include <langinfo.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -124,7 +126,8 @@ int CDlgRecurrence::DayWordIndexOf(int mask)
     for (int b = 0; b < 7; ++b)
         if (mask & (1 << b))
             return 3 + b;
-    return 0;
+    TvAssertFailed("FALSE", __FILE__, __LINE__);
+    return -1;
 }
 
 QStringList CDlgRecurrence::InstanceWords()
@@ -190,6 +193,35 @@ int CDlgRecurrence::CountFromDays(int kind, const CPlannerTime& start, const CPl
     default: break;
     }
     return static_cast<int>(std::clamp<long>(count, 1, kMaxCount));
+}
+
+// --- child pages ---
+
+namespace {
+
+constexpr int32_t CPlannerAppointment::*kChildFields[] = {
+    &CPlannerAppointment::m_RecurrenceType, &CPlannerAppointment::m_Interval,    &CPlannerAppointment::m_DayOfWeekMask,
+    &CPlannerAppointment::m_DayOfMonth,     &CPlannerAppointment::m_MonthOfYear, &CPlannerAppointment::m_Instance};
+
+} // namespace
+
+void CDlgRecChild::Loaded(const CPlannerAppointment& pattern, int kind)
+{
+    static_assert(std::size(kChildFields) == kFieldCount);
+    m_bOwnKind = CDlgRecurrence::KindOf(pattern) == kind;
+    for (size_t i = 0; i < std::size(kChildFields); ++i)
+        m_LoadedFields[i] = pattern.*kChildFields[i];
+}
+
+void CDlgRecChild::WriteBack(const CPlannerAppointment& before, const CPlannerAppointment& now,
+                             CPlannerAppointment& pattern) const
+{
+    // The pattern may already hold what an earlier save wrote: a control
+    // set back to its loaded value gives the loaded field back.
+    for (size_t i = 0; i < std::size(kChildFields); ++i) {
+        const auto field = kChildFields[i];
+        pattern.*field = !m_bOwnKind || before.*field != now.*field ? now.*field : m_LoadedFields[i];
+    }
 }
 
 // --- the page ---
