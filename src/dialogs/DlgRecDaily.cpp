@@ -31,18 +31,33 @@ CDlgRecDaily::CDlgRecDaily(QWidget* parent) : CDlgRecChild(parent)
 
 void CDlgRecDaily::Load(const CPlannerAppointment& pattern)
 {
+    Loaded(pattern, CDlgRecurrence::kDaily);
     m_pInterval->setValue(std::max(pattern.m_Interval, 1));
     const bool weekdays = pattern.m_DayOfWeekMask == kDayMaskWeekdays && pattern.m_Interval <= 1;
     (weekdays ? m_pEveryWeekday : m_pEvery)->setChecked(true);
+    m_Loaded = Current();
+}
+
+CDlgRecDaily::Shown CDlgRecDaily::Current() const
+{
+    return {m_pEveryWeekday->isChecked(), m_pInterval->value()};
+}
+
+void CDlgRecDaily::Write(const Shown& shown, CPlannerAppointment& pattern)
+{
+    if (shown.weekdays) {
+        pattern.m_Interval = 1;
+        pattern.m_DayOfWeekMask = kDayMaskWeekdays;
+    } else {
+        pattern.m_Interval = shown.interval;
+        pattern.m_DayOfWeekMask = kDayMaskAnyDay;
+    }
 }
 
 void CDlgRecDaily::Save(CPlannerAppointment& pattern) const
 {
-    if (m_pEveryWeekday->isChecked()) {
-        pattern.m_Interval = 1;
-        pattern.m_DayOfWeekMask = kDayMaskWeekdays;
-    } else {
-        pattern.m_Interval = m_pInterval->value();
-        pattern.m_DayOfWeekMask = kDayMaskAnyDay;
-    }
+    CPlannerAppointment before(pattern), now(pattern);
+    Write(m_Loaded, before);
+    Write(Current(), now);
+    WriteBack(before, now, pattern);
 }

@@ -17,6 +17,16 @@ public:
     void Save(CPlannerAppointment& pattern) const override;
 
 private:
+    // What the controls show.
+    struct Shown
+    {
+        bool weekdays = false;
+        int interval = 1;
+    };
+    Shown Current() const;
+    static void Write(const Shown& shown, CPlannerAppointment& pattern);
+
+    Shown m_Loaded;
     QRadioButton* m_pEvery = nullptr;
     QRadioButton* m_pEveryWeekday = nullptr;
     QSpinBox* m_pInterval = nullptr;

@@ -45,21 +45,36 @@ CDlgRecMonthly::CDlgRecMonthly(QWidget* parent) : CDlgRecChild(parent)
 
 void CDlgRecMonthly::Load(const CPlannerAppointment& pattern)
 {
+    Loaded(pattern, CDlgRecurrence::kMonthly);
     m_pDayInterval->setValue(pattern.m_Interval);
     m_pTheInterval->setValue(pattern.m_Interval);
     m_pDayOfMonth->setValue(pattern.m_DayOfMonth);
     (pattern.m_RecurrenceType == kRecursMonthNth ? m_pThe : m_pDay)->setChecked(true);
     SelectClamped(m_pInstance, pattern.m_Instance - 1);
-    SelectClamped(m_pDayWord, CDlgRecurrence::DayWordIndexOf(pattern.m_DayOfWeekMask));
+    SelectOrNone(m_pDayWord, CDlgRecurrence::DayWordIndexOf(pattern.m_DayOfWeekMask));
+    m_Loaded = Current();
+}
+
+CDlgRecMonthly::Shown CDlgRecMonthly::Current() const
+{
+    return {m_pThe->isChecked(),     m_pDayOfMonth->value(),      m_pDayInterval->value(),
+            m_pTheInterval->value(), m_pInstance->currentIndex(), m_pDayWord->currentIndex()};
+}
+
+void CDlgRecMonthly::Write(const Shown& shown, CPlannerAppointment& pattern)
+{
+    pattern.m_Interval = shown.nth ? shown.theInterval : shown.dayInterval;
+    pattern.m_DayOfMonth = shown.dayOfMonth;
+    pattern.m_RecurrenceType = shown.nth ? kRecursMonthNth : kRecursMonthly;
+    if (shown.nth)
+        pattern.m_Instance = shown.instance + 1;
+    pattern.m_DayOfWeekMask = CDlgRecurrence::MaskOfDayWord(shown.dayWord);
 }
 
 void CDlgRecMonthly::Save(CPlannerAppointment& pattern) const
 {
-    const bool nth = m_pThe->isChecked();
-    pattern.m_Interval = nth ? m_pTheInterval->value() : m_pDayInterval->value();
-    pattern.m_DayOfMonth = m_pDayOfMonth->value();
-    pattern.m_RecurrenceType = nth ? kRecursMonthNth : kRecursMonthly;
-    if (nth)
-        pattern.m_Instance = m_pInstance->currentIndex() + 1;
-    pattern.m_DayOfWeekMask = CDlgRecurrence::MaskOfDayWord(m_pDayWord->currentIndex());
+    CPlannerAppointment before(pattern), now(pattern);
+    Write(m_Loaded, before);
+    Write(Current(), now);
+    WriteBack(before, now, pattern);
 }

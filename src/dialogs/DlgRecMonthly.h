@@ -17,6 +17,20 @@ public:
     void Save(CPlannerAppointment& pattern) const override;
 
 private:
+    // What the controls show.
+    struct Shown
+    {
+        bool nth = false;
+        int dayOfMonth = 1;
+        int dayInterval = 1;
+        int theInterval = 1;
+        int instance = 0;
+        int dayWord = 0;
+    };
+    Shown Current() const;
+    static void Write(const Shown& shown, CPlannerAppointment& pattern);
+
+    Shown m_Loaded;
     QRadioButton* m_pDay = nullptr;
     QRadioButton* m_pThe = nullptr;
     QSpinBox* m_pDayOfMonth = nullptr;

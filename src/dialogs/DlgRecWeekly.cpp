@@ -2,6 +2,7 @@
 
 #include "dialogs/RecChildParts.h"
 #include "planner/PlannerAppointment.h"
+#include "planner/RecurrenceKinds.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -11,6 +12,8 @@
 using namespace recparts;
 
 namespace {
+
+constexpr int kAllDays = 127;
 
 int DayBitOf(const CPlannerTime& date)
 {
@@ -49,22 +52,46 @@ CDlgRecWeekly::CDlgRecWeekly(QWidget* parent) : CDlgRecChild(parent)
 
 void CDlgRecWeekly::Load(const CPlannerAppointment& pattern)
 {
+    Loaded(pattern, CDlgRecurrence::kWeekly);
     int mask = pattern.m_DayOfWeekMask;
-    if (mask == 0)
-        mask = DayBitOf(pattern.m_PatternStartDate);
+    // A weekly pattern without days repeats on every day of its weeks; one
+    // of another kind starts on the start's day.
+    if (mask == kDayMaskAnyDay)
+        mask = pattern.m_RecurrenceType == kRecursWeekly ? kAllDays : DayBitOf(pattern.m_PatternStartDate);
     for (int d = 0; d < 7; ++d) {
         const QSignalBlocker block(m_pDays[d]);
         m_pDays[d]->setChecked((mask >> d) & 1);
     }
     m_pInterval->setValue(std::max(pattern.m_Interval, 1));
+    m_Loaded = Current();
+}
+
+CDlgRecWeekly::Shown CDlgRecWeekly::Current() const
+{
+    Shown shown;
+    for (int d = 0; d < 7; ++d)
+        if (m_pDays[d]->isChecked())
+            shown.days |= 1 << d;
+    shown.interval = m_pInterval->value();
+    return shown;
+}
+
+void CDlgRecWeekly::Write(const Shown& shown, CPlannerAppointment& pattern)
+{
+    int mask = shown.days;
+    // All seven bits would mean the month's last day only.
+    if (mask == kAllDays)
+        mask = kDayMaskAnyDay;
+    else if (mask == 0)
+        mask = DayBitOf(pattern.m_PatternStartDate);
+    pattern.m_DayOfWeekMask = mask;
+    pattern.m_Interval = shown.interval;
 }
 
 void CDlgRecWeekly::Save(CPlannerAppointment& pattern) const
 {
-    int mask = 0;
-    for (int d = 0; d < 7; ++d)
-        if (m_pDays[d]->isChecked())
-            mask |= 1 << d;
-    pattern.m_DayOfWeekMask = mask != 0 ? mask : DayBitOf(pattern.m_PatternStartDate);
-    pattern.m_Interval = m_pInterval->value();
+    CPlannerAppointment before(pattern), now(pattern);
+    Write(m_Loaded, before);
+    Write(Current(), now);
+    WriteBack(before, now, pattern);
 }

@@ -17,6 +17,16 @@ public:
     void Save(CPlannerAppointment& pattern) const override;
 
 private:
+    // What the controls show.
+    struct Shown
+    {
+        int days = 0; // the ticked days' bits
+        int interval = 1;
+    };
+    Shown Current() const;
+    static void Write(const Shown& shown, CPlannerAppointment& pattern);
+
+    Shown m_Loaded;
     QSpinBox* m_pInterval = nullptr;
     QCheckBox* m_pDays[7] = {}; // index 0 Sunday
 };

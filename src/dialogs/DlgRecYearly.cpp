@@ -54,24 +54,40 @@ CDlgRecYearly::CDlgRecYearly(QWidget* parent) : CDlgRecChild(parent)
 
 void CDlgRecYearly::Load(const CPlannerAppointment& pattern)
 {
+    Loaded(pattern, CDlgRecurrence::kYearly);
     const int month = pattern.m_MonthOfYear >= 1 && pattern.m_MonthOfYear <= 12 ? pattern.m_MonthOfYear - 1 : 0;
     m_pMonth->setCurrentIndex(month);
     m_pTheMonth->setCurrentIndex(month);
     m_pDayOfMonth->setValue(std::clamp(pattern.m_DayOfMonth, 1, 31));
     (pattern.m_RecurrenceType == kRecursYearly ? m_pEvery : m_pThe)->setChecked(true);
     SelectClamped(m_pInstance, pattern.m_Instance - 1);
-    SelectClamped(m_pDayWord, CDlgRecurrence::DayWordIndexOf(pattern.m_DayOfWeekMask));
+    SelectOrNone(m_pDayWord, CDlgRecurrence::DayWordIndexOf(pattern.m_DayOfWeekMask));
+    m_Loaded = Current();
+}
+
+CDlgRecYearly::Shown CDlgRecYearly::Current() const
+{
+    return {m_pThe->isChecked(),    m_pMonth->currentIndex(),    m_pTheMonth->currentIndex(),
+            m_pDayOfMonth->value(), m_pInstance->currentIndex(), m_pDayWord->currentIndex(),
+            m_bEveryClicked};
+}
+
+void CDlgRecYearly::Write(const Shown& shown, CPlannerAppointment& pattern)
+{
+    pattern.m_MonthOfYear = (shown.nth ? shown.theMonth : shown.month) + 1;
+    pattern.m_DayOfMonth = std::clamp(shown.dayOfMonth, 1, 31);
+    pattern.m_RecurrenceType = shown.nth ? kRecursYearNth : kRecursYearly;
+    if (shown.nth)
+        pattern.m_Instance = shown.instance + 1;
+    if (shown.everyClicked)
+        pattern.m_Interval = 12;
+    pattern.m_DayOfWeekMask = CDlgRecurrence::MaskOfDayWord(shown.dayWord);
 }
 
 void CDlgRecYearly::Save(CPlannerAppointment& pattern) const
 {
-    const bool nth = m_pThe->isChecked();
-    pattern.m_MonthOfYear = (nth ? m_pTheMonth->currentIndex() : m_pMonth->currentIndex()) + 1;
-    pattern.m_DayOfMonth = std::clamp(m_pDayOfMonth->value(), 1, 31);
-    pattern.m_RecurrenceType = nth ? kRecursYearNth : kRecursYearly;
-    if (nth)
-        pattern.m_Instance = m_pInstance->currentIndex() + 1;
-    if (m_bEveryClicked)
-        pattern.m_Interval = 12;
-    pattern.m_DayOfWeekMask = CDlgRecurrence::MaskOfDayWord(m_pDayWord->currentIndex());
+    CPlannerAppointment before(pattern), now(pattern);
+    Write(m_Loaded, before);
+    Write(Current(), now);
+    WriteBack(before, now, pattern);
 }

@@ -17,6 +17,21 @@ public:
     void Save(CPlannerAppointment& pattern) const override;
 
 private:
+    // What the controls show.
+    struct Shown
+    {
+        bool nth = false;
+        int month = 0;
+        int theMonth = 0;
+        int dayOfMonth = 1;
+        int instance = 0;
+        int dayWord = 0;
+        bool everyClicked = false;
+    };
+    Shown Current() const;
+    static void Write(const Shown& shown, CPlannerAppointment& pattern);
+
+    Shown m_Loaded;
     QRadioButton* m_pEvery = nullptr;
     QRadioButton* m_pThe = nullptr;
     QComboBox* m_pMonth = nullptr;

@@ -30,7 +30,9 @@
 
 #include <langinfo.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -124,7 +126,8 @@ int CDlgRecurrence::DayWordIndexOf(int mask)
     for (int b = 0; b < 7; ++b)
         if (mask & (1 << b))
             return 3 + b;
-    return 0;
+    TvAssertFailed("FALSE", __FILE__, __LINE__);
+    return -1;
 }
 
 QStringList CDlgRecurrence::InstanceWords()
@@ -190,6 +193,35 @@ int CDlgRecurrence::CountFromDays(int kind, const CPlannerTime& start, const CPl
     default: break;
     }
     return static_cast<int>(std::clamp<long>(count, 1, kMaxCount));
+}
+
+// --- child pages ---
+
+namespace {
+
+constexpr int32_t CPlannerAppointment::*kChildFields[] = {
+    &CPlannerAppointment::m_RecurrenceType, &CPlannerAppointment::m_Interval,    &CPlannerAppointment::m_DayOfWeekMask,
+    &CPlannerAppointment::m_DayOfMonth,     &CPlannerAppointment::m_MonthOfYear, &CPlannerAppointment::m_Instance};
+
+} // namespace
+
+void CDlgRecChild::Loaded(const CPlannerAppointment& pattern, int kind)
+{
+    static_assert(std::size(kChildFields) == kFieldCount);
+    m_bOwnKind = CDlgRecurrence::KindOf(pattern) == kind;
+    for (size_t i = 0; i < std::size(kChildFields); ++i)
+        m_LoadedFields[i] = pattern.*kChildFields[i];
+}
+
+void CDlgRecChild::WriteBack(const CPlannerAppointment& before, const CPlannerAppointment& now,
+                             CPlannerAppointment& pattern) const
+{
+    // The pattern may already hold what an earlier save wrote: a control
+    // set back to its loaded value gives the loaded field back.
+    for (size_t i = 0; i < std::size(kChildFields); ++i) {
+        const auto field = kChildFields[i];
+        pattern.*field = !m_bOwnKind || before.*field != now.*field ? now.*field : m_LoadedFields[i];
+    }
 }
 
 // --- the page ---
@@ -322,6 +354,8 @@ void CDlgRecurrence::OnLoad()
     m_pStartDate->setDate(ToQDate(p.m_PatternStartDate));
     m_pEndDate->setDate(ToQDate(p.m_PatternEndDate));
     const int range = p.m_NoEndDate ? kNoEndDate : (p.m_Occurrences < 0 ? kEndBy : kEndAfter);
+    // Without an end the stored date bounds nothing, and is not kept.
+    m_LoadedEnd = range == kNoEndDate ? CPlannerTime::Invalid() : p.m_PatternEndDate;
     (range == kNoEndDate ? m_pNoEnd : range == kEndBy ? m_pEndBy : m_pEndAfter)->setChecked(true);
     m_pCount->setValue(std::min(std::abs(p.m_Occurrences), kMaxCount));
 
@@ -572,11 +606,13 @@ bool CDlgRecurrence::OnStore()
     default: {
         p.m_NoEndDate = 0;
         p.m_Occurrences = -std::abs(count);
-        // The day picked, at the time of day the end had.
-        const CPlannerTime old = p.m_PatternEndDate;
-        p.m_PatternEndDate = FromQDate(m_pEndDate->date());
-        if (old.IsValid())
-            p.m_PatternEndDate.SetTimeOfDay(old.GetHour(), old.GetMinute(), old.GetSecond());
+        // The picked day is the last one that may hold an occurrence. An end
+        // stored on that very day stays as it was, time of day included.
+        const CPlannerTime picked = FromQDate(m_pEndDate->date());
+        if (m_LoadedEnd.IsValid() && m_LoadedEnd.DateOnly() == picked)
+            p.m_PatternEndDate = m_LoadedEnd;
+        else
+            p.m_PatternEndDate = FromQDate(m_pEndDate->date(), 23, 59, 59);
         break;
     }
     }

@@ -31,6 +31,23 @@ public:
 signals:
     // Any control changed (the range shown may follow).
     void Changed();
+
+protected:
+    // Load calls this with the pattern it read and the page's kind.
+    void Loaded(const CPlannerAppointment& pattern, int kind);
+    // `before` and `now` are the pattern as the controls wrote it when they
+    // were loaded and as they write it now. For a pattern of the page's own
+    // kind a field the controls write the same way keeps its loaded value,
+    // so that what they cannot show (several days, a cut interval) survives
+    // an OK; after a kind change every field is written.
+    void WriteBack(const CPlannerAppointment& before, const CPlannerAppointment& now,
+                   CPlannerAppointment& pattern) const;
+
+private:
+    bool m_bOwnKind = false;
+    // The pattern fields the child pages write, as loaded.
+    static constexpr size_t kFieldCount = 6;
+    int m_LoadedFields[kFieldCount] = {};
 };
 
 class CDlgRecurrence : public CPlannerPropertyPage
@@ -59,6 +76,8 @@ public:
     // position.
     static QStringList DayWords();
     static int MaskOfDayWord(int index);
+    // -1 (nothing to select, with the consistency report) for a mask
+    // without any day bit.
     static int DayWordIndexOf(int mask);
     // Full day name (0 Sunday) and month name (1 January) in the user's language.
     static QString DayName(int day);
@@ -100,6 +119,9 @@ private:
     QRadioButton* m_pEndAfter = nullptr;
     QRadioButton* m_pEndBy = nullptr;
     QSpinBox* m_pCount = nullptr;
+    // The pattern's end as it was when the page was opened (not valid
+    // without one).
+    CPlannerTime m_LoadedEnd;
     QString m_sLastStart;
     QString m_sLastEnd;
     bool m_bLoading = false;

@@ -48,4 +48,13 @@ inline void SelectClamped(QComboBox* combo, int index)
     combo->setCurrentIndex(std::clamp(index, 0, combo->count() - 1));
 }
 
+// A negative index selects nothing.
+inline void SelectOrNone(QComboBox* combo, int index)
+{
+    if (index < 0)
+        combo->setCurrentIndex(-1);
+    else
+        SelectClamped(combo, index);
+}
+
 } // namespace recparts

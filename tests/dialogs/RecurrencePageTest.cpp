@@ -122,8 +122,8 @@ TEST_F(RecurrencePage, EachKindLoadsIntoItsControlsAndSavesBack)
          {{"tuesdayCheck", "1"}, {"thursdayCheck", "1"}, {"mondayCheck", "0"}, {"sundayCheck", "0"},
           {"intervalSpin", "2"}},
          {1, 20, 2, 0, 0, 1, {}}},
-        {"weekly without days", {1, 0, 1, 0, 0, 1, CPlannerTime(2024, 1, 3)}, "weeklyRadio",
-         {{"wednesdayCheck", "1"}, {"mondayCheck", "0"}}, {1, 8, 1, 0, 0, 1, {}}},
+        {"weekly on any day", {1, 0, 1, 0, 0, 1, CPlannerTime(2024, 1, 3)}, "weeklyRadio",
+         {{"sundayCheck", "1"}, {"wednesdayCheck", "1"}, {"saturdayCheck", "1"}}, {1, 0, 1, 0, 0, 1, {}}},
         {"day 15 every 2 months", {2, 0, 2, 15, 0, 1, CPlannerTime(2024, 1, 15)}, "monthlyRadio",
          {{"dayRadio", "1"}, {"dayOfMonthSpin", "15"}, {"dayIntervalSpin", "2"}, {"dayWordCombo", "0"}},
          {2, 0, 2, 15, 0, 1, {}}},
@@ -139,7 +139,7 @@ TEST_F(RecurrencePage, EachKindLoadsIntoItsControlsAndSavesBack)
          {{"theRadio", "1"}, {"instanceCombo", "4"}, {"dayWordCombo", "4"}, {"theMonthCombo", "4"}},
          {6, 2, 12, 1, 5, 5, {}}},
         {"instance out of the list", {3, 2, 1, 1, 0, 9, CPlannerTime(2024, 1, 1)}, "monthlyRadio",
-         {{"instanceCombo", "4"}}, {3, 2, 1, 1, 0, 5, {}}},
+         {{"instanceCombo", "4"}}, {3, 2, 1, 1, 0, 9, {}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +158,149 @@ TEST_F(RecurrencePage, EachKindLoadsIntoItsControlsAndSavesBack)
         EXPECT_EQ(event->m_MonthOfYear, c.out.monthOfYear);
         EXPECT_EQ(event->m_Instance, c.out.instance);
         EXPECT_EQ(event->m_PatternStartDate, c.in.start);
+    }
+}
+
+TEST_F(RecurrencePage, AllSevenWeeklyDaysMeanEveryDay)
+{
+    // All seven ticks must not be stored as the bits of all seven days,
+    // which the planner reads as the month's last day.
+    Apply({1, 2, 1, 0, 0, 1, CPlannerTime(2024, 1, 1)}, *event);
+    {
+        auto sheet = Open();
+        for (const char* day : {"sundayCheck", "mondayCheck", "tuesdayCheck", "wednesdayCheck", "thursdayCheck",
+                                "fridayCheck", "saturdayCheck"}) {
+            auto* check = Get<QCheckBox>(sheet->RecurrencePage()->Child(), day);
+            if (!check->isChecked())
+                Click(check);
+        }
+        Ok(*sheet);
+    }
+    const auto inJanuary = [this] {
+        int n = 0;
+        for (const CPlannerTime& t : Occurrences(*event))
+            n += t.GetYear() == 2024 && t.GetMonth() == 1 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(inJanuary(), 31);
+    EXPECT_EQ(event->m_RecurrenceType, kRecursWeekly);
+
+    // Opened again it shows the seven days and keeps them.
+    {
+        auto sheet = Open();
+        EXPECT_TRUE(Get<QCheckBox>(sheet->RecurrencePage()->Child(), "thursdayCheck")->isChecked());
+        Ok(*sheet);
+    }
+    EXPECT_EQ(inJanuary(), 31);
+
+    // A pattern of another kind without days still starts on the start's day.
+    Apply({0, 0, 1, 0, 0, 1, CPlannerTime(2024, 1, 3)}, *event);
+    auto sheet = Open();
+    Click(Get<QRadioButton>(sheet->RecurrencePage(), "weeklyRadio"));
+    EXPECT_TRUE(Get<QCheckBox>(sheet->RecurrencePage()->Child(), "wednesdayCheck")->isChecked());
+    EXPECT_FALSE(Get<QCheckBox>(sheet->RecurrencePage()->Child(), "mondayCheck")->isChecked());
+    Ok(*sheet);
+    EXPECT_EQ(event->m_DayOfWeekMask, 8);
+}
+
+// Patterns from files or the calendar import that the controls cannot show
+// exactly: opening the page and pressing OK must leave them as they were.
+TEST_F(RecurrencePage, OkWithoutChangesKeepsWhatTheControlsCannotShow)
+{
+    const struct
+    {
+        const char* name;
+        Pattern in;
+    } cases[] = {
+        {"first Monday or Thursday", {3, 18, 1, 1, 0, 1, CPlannerTime(2024, 1, 1)}},
+        {"last day of the month by instance", {3, 127, 1, 1, 0, 5, CPlannerTime(2024, 1, 31)}},
+        {"daily on weekend days", {0, 65, 1, 0, 0, 1, CPlannerTime(2024, 1, 6)}},
+        {"daily on the month's last day", {0, 127, 1, 0, 0, 1, CPlannerTime(2024, 1, 31)}},
+        {"weekly on the month's last day", {1, 127, 1, 0, 0, 1, CPlannerTime(2024, 1, 31)}},
+        {"a mask without day bits", {3, 128, 1, 1, 0, 1, CPlannerTime(2024, 1, 1)}},
+        {"every 1500 months", {2, 0, 1500, 15, 0, 1, CPlannerTime(2024, 1, 15)}},
+        {"every 2000 days", {0, 0, 2000, 0, 0, 1, CPlannerTime(2024, 1, 1)}},
+        {"second Monday or Thursday of May", {6, 18, 12, 1, 5, 2, CPlannerTime(2024, 5, 9)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Apply(c.in, *event);
+        auto sheet = Open();
+        Ok(*sheet);
+        EXPECT_EQ(event->m_RecurrenceType, c.in.type);
+        EXPECT_EQ(event->m_DayOfWeekMask, c.in.mask);
+        EXPECT_EQ(event->m_Interval, c.in.interval);
+        EXPECT_EQ(event->m_DayOfMonth, c.in.dayOfMonth);
+        EXPECT_EQ(event->m_MonthOfYear, c.in.monthOfYear);
+        EXPECT_EQ(event->m_Instance, c.in.instance);
+    }
+
+    // A mask without day bits selects no day word.
+    Apply({3, 128, 1, 1, 0, 1, CPlannerTime(2024, 1, 1)}, *event);
+    auto sheet = Open();
+    EXPECT_EQ(Get<QComboBox>(sheet->RecurrencePage()->Child(), "dayWordCombo")->currentIndex(), -1);
+}
+
+TEST_F(RecurrencePage, ControlsTheUserChangedAreWrittenBack)
+{
+    const auto child = [](CDlgRecurrence* page, const char* name) { return Get<QWidget>(page->Child(), name); };
+    const struct
+    {
+        const char* name;
+        Pattern in;
+        std::function<void(CEventSheet&, CDlgRecurrence*)> change;
+        Pattern out; // start is not compared
+    } cases[] = {
+        {"instance of Monday or Thursday", {3, 18, 1, 1, 0, 1, CPlannerTime(2024, 1, 1)},
+         [&](CEventSheet&, CDlgRecurrence* p) { Choose(qobject_cast<QComboBox*>(child(p, "instanceCombo")), 1); },
+         {3, 18, 1, 1, 0, 2, {}}},
+        {"day word of Monday or Thursday", {3, 18, 1, 1, 0, 1, CPlannerTime(2024, 1, 1)},
+         [&](CEventSheet&, CDlgRecurrence* p) { Choose(qobject_cast<QComboBox*>(child(p, "dayWordCombo")), 5); },
+         {3, 4, 1, 1, 0, 1, {}}},
+        {"day word chosen for a mask without day bits", {3, 128, 1, 1, 0, 1, CPlannerTime(2024, 1, 1)},
+         [&](CEventSheet&, CDlgRecurrence* p) { Choose(qobject_cast<QComboBox*>(child(p, "dayWordCombo")), 8); },
+         {3, 32, 1, 1, 0, 1, {}}},
+        {"day of month of every 1500 months", {2, 0, 1500, 15, 0, 1, CPlannerTime(2024, 1, 15)},
+         [&](CEventSheet&, CDlgRecurrence* p) { qobject_cast<QSpinBox*>(child(p, "dayOfMonthSpin"))->setValue(20); },
+         {2, 0, 1500, 20, 0, 1, {}}},
+        {"Day instead of The", {3, 18, 2, 9, 0, 1, CPlannerTime(2024, 1, 1)},
+         [&](CEventSheet&, CDlgRecurrence* p) { Click(qobject_cast<QRadioButton*>(child(p, "dayRadio"))); },
+         {2, 18, 2, 9, 0, 1, {}}},
+        {"every weekday instead of weekend days", {0, 65, 1, 0, 0, 1, CPlannerTime(2024, 1, 6)},
+         [&](CEventSheet&, CDlgRecurrence* p) { Click(qobject_cast<QRadioButton*>(child(p, "everyWeekdayRadio"))); },
+         {0, 62, 1, 0, 0, 1, {}}},
+        {"kind changed: everything the new page shows", {3, 18, 1, 1, 0, 1, CPlannerTime(2024, 1, 1)},
+         [](CEventSheet&, CDlgRecurrence* p) { Click(Get<QRadioButton>(p, "weeklyRadio")); }, {1, 18, 1, 1, 0, 1, {}}},
+        {"kind changed and changed back", {3, 18, 1, 1, 0, 1, CPlannerTime(2024, 1, 1)},
+         [](CEventSheet&, CDlgRecurrence* p) {
+             Click(Get<QRadioButton>(p, "weeklyRadio"));
+             Click(Get<QRadioButton>(p, "monthlyRadio"));
+         },
+         {3, 18, 1, 1, 0, 1, {}}},
+        {"changed, stored on leaving the page, changed back", {3, 18, 1, 1, 0, 1, CPlannerTime(2024, 1, 1)},
+         [&](CEventSheet& s, CDlgRecurrence* p) {
+             auto* interval = qobject_cast<QSpinBox*>(child(p, "theIntervalSpin"));
+             interval->setValue(2);
+             s.Tabs()->setCurrentIndex(CEventSheet::kEventPage);
+             dialogtest::Pump();
+             s.Tabs()->setCurrentIndex(CEventSheet::kRecurrencePage);
+             dialogtest::Pump();
+             interval->setValue(1);
+         },
+         {3, 18, 1, 1, 0, 1, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Apply(c.in, *event);
+        auto sheet = Open();
+        c.change(*sheet, sheet->RecurrencePage());
+        Ok(*sheet);
+        EXPECT_EQ(event->m_RecurrenceType, c.out.type);
+        EXPECT_EQ(event->m_DayOfWeekMask, c.out.mask);
+        EXPECT_EQ(event->m_Interval, c.out.interval);
+        EXPECT_EQ(event->m_DayOfMonth, c.out.dayOfMonth);
+        EXPECT_EQ(event->m_MonthOfYear, c.out.monthOfYear);
+        EXPECT_EQ(event->m_Instance, c.out.instance);
     }
 }
 
@@ -228,6 +371,59 @@ TEST_F(RecurrencePage, EndByStoresThePickedDateAndTheCountNegated)
     EXPECT_EQ(event->m_NoEndDate, 0);
     EXPECT_EQ(event->m_PatternEndDate.DateOnly(), CPlannerTime(2024, 6, 30));
     EXPECT_EQ(event->m_Occurrences, -shown);
+}
+
+TEST_F(RecurrencePage, EndByKeepsThePickedDayWhateverCameBefore)
+{
+    const CPlannerTime june30(2024, 6, 30);
+    const struct
+    {
+        const char* name;
+        Pattern pattern;
+        int noEnd;
+        CPlannerTime storedEnd;
+        bool leaveAndReturn; // the page stores itself when it is left
+        QDate picked;        // not valid: the date shown is kept
+        CPlannerTime lastDay;
+    } cases[] = {
+        {"daily, no end, page left once", {0, 0, 1, 0, 0, 1, CPlannerTime(2024, 6, 1)}, 1, CPlannerTime(2024, 6, 12),
+         true, QDate(2024, 6, 30), june30},
+        {"monthly on the 30th, no end, page left once", {2, 0, 1, 30, 0, 1, CPlannerTime(2024, 1, 30)}, 1,
+         CPlannerTime(2024, 6, 12), true, QDate(2024, 6, 30), june30},
+        {"end stored at midnight, another day picked", {0, 0, 1, 0, 0, 1, CPlannerTime(2024, 6, 1)}, 0,
+         CPlannerTime(2024, 6, 20), false, QDate(2024, 6, 30), june30},
+        {"end stored at noon, same day kept", {0, 0, 1, 0, 0, 1, CPlannerTime(2024, 6, 1)}, 0,
+         CPlannerTime(2024, 6, 30, 12, 0, 0), true, QDate(), june30},
+        {"end stored at 08:00, same day kept", {0, 0, 1, 0, 0, 1, CPlannerTime(2024, 6, 1)}, 0,
+         CPlannerTime(2024, 6, 30, 8, 0, 0), false, QDate(), CPlannerTime(2024, 6, 29)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Apply(c.pattern, *event);
+        event->m_NoEndDate = c.noEnd;
+        event->m_Occurrences = c.noEnd ? 10 : -5;
+        event->m_PatternEndDate = c.storedEnd;
+        auto sheet = Open();
+        if (c.leaveAndReturn) {
+            sheet->Tabs()->setCurrentIndex(CEventSheet::kEventPage);
+            dialogtest::Pump();
+            sheet->Tabs()->setCurrentIndex(CEventSheet::kRecurrencePage);
+            dialogtest::Pump();
+        }
+        CDlgRecurrence* page = sheet->RecurrencePage();
+        if (!Get<QRadioButton>(page, "endByRadio")->isChecked())
+            Click(Get<QRadioButton>(page, "endByRadio"));
+        if (c.picked.isValid())
+            Get<QDateEdit>(page, "endByDateEdit")->setDate(c.picked);
+        Ok(*sheet);
+        EXPECT_EQ(event->m_NoEndDate, 0);
+        if (!c.picked.isValid()) {
+            EXPECT_EQ(event->m_PatternEndDate, c.storedEnd) << "the stored end is kept as it was";
+        }
+        const std::vector<CPlannerTime> found = Occurrences(*event);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found.back().DateOnly(), c.lastDay);
+    }
 }
 
 TEST_F(RecurrencePage, OpensWithTheStoredRange)
