@@ -222,6 +222,36 @@ TEST(FileChoosers, StartFolderDefaultExtensionAndIconDirReference)
     }
 }
 
+TEST(FileChoosers, AnIconPathThatBreaksTheCategoryLineIsRefused)
+{
+    const struct
+    {
+        const char* reply;
+        const char* refusal; // nullptr: taken
+    } cases[] = {
+        {"/home/u/My,Icons/Travel.png", "An icon path cannot hold ','"},
+        {"/home/u/Old (2/a.ico", "An icon path cannot hold '(' without a ')' after it"},
+        {"/home/u/Old (2)/a.ico", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        ChooserVars v;
+        CScriptedPrompts scripted({Reply {Answer::Ok, QString::fromLatin1(c.reply)}, Reply {}});
+        const std::optional<QString> result = choosers::ChooseIcon(nullptr, v.vars, QString());
+        std::vector<std::string> messages;
+        for (const prompt::Request& r : prompt::CPromptService::Instance().Asked())
+            if (r.kind == prompt::Kind::Message)
+                messages.push_back(r.text.toStdString());
+        if (c.refusal) {
+            EXPECT_EQ(result, std::nullopt);
+            EXPECT_EQ(messages, std::vector<std::string> {c.refusal});
+        } else {
+            EXPECT_EQ(result, QString::fromLatin1(c.reply));
+            EXPECT_TRUE(messages.empty());
+        }
+    }
+}
+
 TEST(Logo, CaptionHeightAndChosenPicture)
 {
     ChooserVars v;
