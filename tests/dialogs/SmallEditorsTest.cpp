@@ -5,6 +5,7 @@
 #include "dialogs/DlgEditText.h"
 #include "dialogs/DlgLogo.h"
 #include "dialogs/DlgMargins.h"
+#include "dialogs/DlgOptionsGeneral.h"
 #include "dialogs/DlgSelectTheme.h"
 #include "dialogs/DlgWait.h"
 #include "dialogs/FileChoosers.h"
@@ -13,9 +14,11 @@
 
 #include "DialogTestSupport.h"
 #include "common/HeadlessWidgets.h"
+#include "common/TestFiles.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -250,6 +253,23 @@ TEST(FileChoosers, AnIconPathThatBreaksTheCategoryLineIsRefused)
             EXPECT_TRUE(messages.empty());
         }
     }
+}
+
+TEST(Options, TheDefaultEventsFileMayBeANewOne)
+{
+    testfiles::TempDir dir {"tavora-options"};
+    CDlgOptionsGeneral dialog;
+    dialog.m_sDefaultDataFile = QString::fromStdString(dir.Str() + "Old.dat");
+    dialog.UpdateControls();
+    const QString typed = QString::fromStdString(dir.Str() + "Planned");
+    ASSERT_FALSE(QFileInfo::exists(typed + QStringLiteral(".dat")));
+    CScriptedPrompts scripted({Reply {Answer::Ok, typed}});
+    dialog.BrowseDefaultDataFile();
+    const auto& asked = prompt::CPromptService::Instance().Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].kind, prompt::Kind::OpenFile);
+    EXPECT_TRUE(asked[0].mayBeNew) << "the chooser must take a name that does not exist yet";
+    EXPECT_EQ(dialog.DefaultDataFileEdit()->text(), typed + QStringLiteral(".dat"));
 }
 
 TEST(Logo, CaptionHeightAndChosenPicture)
