@@ -715,7 +715,7 @@ void CDlgLayers::ChooseIcon()
         chosen = Prompts().OpenFile(this, QStringLiteral("Icon"), QFileInfo(current).path(),
                                     prompt::QtFilter(choosers::IconFilter()), QLatin1String(choosers::kIconExtension));
     }
-    if (!chosen || chosen->isEmpty())
+    if (!chosen || chosen->isEmpty() || !namecheck::Accept(this, namecheck::IconPathRefusal(*chosen)))
         return;
     c->m_sIconFile = chosen->toStdString();
     c->SetModified();

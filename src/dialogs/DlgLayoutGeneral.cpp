@@ -3,6 +3,7 @@
 #include "dialogs/DialogFlags.h"
 #include "dialogs/DialogParts.h"
 #include "dialogs/DlgMargins.h"
+#include "dialogs/NameCheck.h"
 #include "dialogs/PropertiesSheet.h"
 #include "planner/PlannerProperties.h"
 
@@ -297,6 +298,11 @@ bool CDlgLayoutGeneral::WriteBack()
 {
     if (!RenameLayout())
         return false;
+    // The suffix is written inside quotes and not escaped.
+    if (!namecheck::Accept(this, namecheck::SuffixRefusal(m_pSuffix->text()))) {
+        m_pSuffix->setFocus();
+        return false;
+    }
     CPlannerProperties& p = m_State.planner;
     const int current = p.CurrentLayoutIndex();
     if (current < 0)

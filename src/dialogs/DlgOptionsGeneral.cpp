@@ -253,8 +253,10 @@ void CDlgOptionsGeneral::BrowseDefaultDataFile()
     const QString current = m_pDefaultDataFile->text();
     const QString start = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
     const QString filter = prompt::QtFilter(QStringLiteral("Events Files (*%1)|*%1|All Files (*.*)|*.*||").arg(".dat"));
+    // The setting names the events file a new planner is given, which need
+    // not exist yet.
     std::optional<QString> chosen = prompt::CPromptService::Instance().OpenFile(
-        this, QStringLiteral("Default Events File"), start, filter, QStringLiteral("dat"));
+        this, QStringLiteral("Default Events File"), start, filter, QStringLiteral("dat"), true);
     if (chosen && !chosen->isEmpty())
         m_pDefaultDataFile->setText(*chosen);
 }

@@ -1,5 +1,6 @@
 #include "dialogs/FileChoosers.h"
 
+#include "dialogs/NameCheck.h"
 #include "dialogs/PromptService.h"
 #include "foundation/XSysVar.h"
 
@@ -63,7 +64,11 @@ std::optional<QString> ChooseIcon(QWidget* parent, CXSysVar& vars, const QString
     std::optional<QString> chosen = Choose(parent, vars, current, "IconDir", IconFilter(), kIconExtension);
     if (!chosen)
         return std::nullopt;
-    return QString::fromStdString(vars.Contract(chosen->toStdString(), "IconDir"));
+    const QString path = QString::fromStdString(vars.Contract(chosen->toStdString(), "IconDir"));
+    // The path is written bare into the category's line.
+    if (!namecheck::Accept(parent, namecheck::IconPathRefusal(path)))
+        return std::nullopt;
+    return path;
 }
 
 } // namespace choosers

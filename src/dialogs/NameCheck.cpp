@@ -24,14 +24,11 @@ QString Refusal(Kind kind, const QString& name, const QStringList& others)
     const QString what = KindName(kind);
     if (name.isEmpty())
         return QStringLiteral("A %1 needs a name").arg(what);
-    // Lines are split at line ends, fields at commas, lists at "|"; quotes
-    // delimit fields and "//" starts a comment.
-    for (const QChar c : name)
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            return QStringLiteral("A %1 name cannot hold a line break or a control character").arg(what);
-    for (const char* bad : {",", "|", "\"", "//"})
-        if (name.contains(QLatin1String(bad)))
-            return QStringLiteral("A %1 name cannot hold '%2'").arg(what, QLatin1String(bad));
+    // Fields are split at commas, lists at "|", and quotes delimit fields.
+    const QString why = LineRefusal(QStringLiteral("A %1 name").arg(what), name,
+                                    {QStringLiteral(","), QStringLiteral("|"), QStringLiteral("\"")}, false);
+    if (!why.isEmpty())
+        return why;
     // A line starting with "@" is a command, with "$" a file header, and
     // leading blanks are dropped when a line is read.
     const QChar first = name.front();
@@ -59,9 +56,51 @@ QStringList OtherNames(const CExtendedObArray& list, int except)
     return names;
 }
 
+QString LineRefusal(const QString& subject, const QString& text, const QStringList& refused, bool quoted)
+{
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return QStringLiteral("%1 cannot hold a line break or a control character").arg(subject);
+    QStringList bad = refused;
+    bad << QStringLiteral("//");
+    for (const QString& b : bad)
+        if (text.contains(b))
+            return QStringLiteral("%1 cannot hold '%2'").arg(subject, b);
+    if (quoted)
+        return QString();
+    // As the line splitter reads it: a "(" opens a part that the next ")"
+    // closes; a ")" outside such a part would close one left open before.
+    bool open = false;
+    for (const QChar c : text) {
+        if (open)
+            open = c != QLatin1Char(')');
+        else if (c == QLatin1Char('('))
+            open = true;
+        else if (c == QLatin1Char(')'))
+            return QStringLiteral("%1 cannot hold ')' without a '(' before it").arg(subject);
+    }
+    if (open)
+        return QStringLiteral("%1 cannot hold '(' without a ')' after it").arg(subject);
+    return QString();
+}
+
+QString SuffixRefusal(const QString& suffix)
+{
+    return LineRefusal(QStringLiteral("The Day No Suffix"), suffix, {QStringLiteral("\"")}, true);
+}
+
+QString IconPathRefusal(const QString& path)
+{
+    return LineRefusal(QStringLiteral("An icon path"), path, {QStringLiteral(","), QStringLiteral("\"")}, false);
+}
+
 bool Accept(QWidget* parent, Kind kind, const QString& name, const QStringList& others)
 {
-    const QString why = Refusal(kind, name, others);
+    return Accept(parent, Refusal(kind, name, others));
+}
+
+bool Accept(QWidget* parent, const QString& why)
+{
     if (why.isEmpty())
         return true;
     (void)prompt::CPromptService::Instance().Message(parent, why, prompt::Buttons::Ok, prompt::Icon::Warning);

@@ -29,4 +29,20 @@ QStringList OtherNames(const CExtendedObArray& list, int except);
 // Refusal() shown through the prompt service; true when the name is fine.
 bool Accept(QWidget* parent, Kind kind, const QString& name, const QStringList& others);
 
+// Why text cannot be written as it is into a record line, or an empty text
+// when it can; subject names the text in the reason ("A View name"). Refused:
+// a line break or control character, "//" (the rest of the line is a
+// comment), each of refused, and, unless the text is written inside quotes,
+// a "(" with no ")" after it or a ")" with no "(" before it (a bracketed part
+// runs on over the separators that follow).
+QString LineRefusal(const QString& subject, const QString& text, const QStringList& refused, bool quoted);
+
+// The layout's Day No Suffix, written inside quotes.
+QString SuffixRefusal(const QString& suffix);
+// A category's icon path, written bare in a line split at commas.
+QString IconPathRefusal(const QString& path);
+
+// why shown through the prompt service; true when why is empty.
+bool Accept(QWidget* parent, const QString& why);
+
 } // namespace namecheck

@@ -181,7 +181,7 @@ Answer CPromptService::Message(QWidget* parent, const QString& text, Buttons but
 }
 
 std::optional<QString> CPromptService::OpenFile(QWidget* parent, const QString& title, const QString& startPath,
-                                                const QString& filter, const QString& defaultSuffix)
+                                                const QString& filter, const QString& defaultSuffix, bool mayBeNew)
 {
     Request request;
     request.kind = Kind::OpenFile;
@@ -189,6 +189,7 @@ std::optional<QString> CPromptService::OpenFile(QWidget* parent, const QString& 
     request.startPath = startPath;
     request.filter = filter;
     request.defaultSuffix = defaultSuffix;
+    request.mayBeNew = mayBeNew;
     if (std::optional<Reply> reply = Scripted(request)) {
         if (reply->answer == Answer::Cancel)
             return std::nullopt;
@@ -196,7 +197,7 @@ std::optional<QString> CPromptService::OpenFile(QWidget* parent, const QString& 
     }
     QFileDialog dialog(parent, title, startPath, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFileMode(mayBeNew ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -35,6 +35,7 @@ struct Request
     QString filter;         // chooser: Qt filter ("Planners (*.tv *.ini);;All Files (*)")
     QString defaultSuffix;  // chooser: appended when the chosen name has none (without the dot)
     bool confirmOverwrite = false;
+    bool mayBeNew = false; // open-file chooser: a name that does not exist yet is taken
 };
 
 // A scripted reply. For a message only `answer` counts; for a chooser an
@@ -59,7 +60,8 @@ public:
                                  Icon icon = Icon::None, const QString& caption = QStringLiteral("Tavora"));
 
     [[nodiscard]] std::optional<QString> OpenFile(QWidget* parent, const QString& title, const QString& startPath,
-                                                  const QString& filter, const QString& defaultSuffix = {});
+                                                  const QString& filter, const QString& defaultSuffix = {},
+                                                  bool mayBeNew = false);
     [[nodiscard]] std::optional<QString> SaveFile(QWidget* parent, const QString& title, const QString& startPath,
                                                   const QString& filter, const QString& defaultSuffix = {},
                                                   bool confirmOverwrite = true);

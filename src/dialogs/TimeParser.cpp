@@ -8,21 +8,52 @@
 
 namespace timeparse {
 
+namespace {
+
+// Digits only; an empty text reads as 0.
+std::optional<int> Number(QStringView text)
+{
+    int value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+} // namespace
+
 std::optional<int> ParseTime(const QString& text)
 {
-    static const QRegularExpression withColon(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
-    static const QRegularExpression fourDigits(QStringLiteral("^(\\d{2})(\\d{2})$"));
     const QString trimmed = text.trimmed();
-    QRegularExpressionMatch match = withColon.match(trimmed);
-    if (!match.hasMatch())
-        match = fourDigits.match(trimmed);
-    if (!match.hasMatch())
+    const QStringView t(trimmed);
+    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    QStringView hours, minutes, rest;
+    if (const qsizetype colon = t.indexOf(QLatin1Char(':')); colon >= 0) {
+        // Hours before the colon, minutes in the two characters after it.
+        hours = t.left(colon);
+        minutes = t.mid(colon + 1).left(2);
+        rest = t.mid(colon + 1).mid(2);
+    } else if (t.size() == 4 && std::all_of(t.begin(), t.end(), isDigit)) {
+        // "hhmm": by position alone "0930" would read as 09:00.
+        hours = t.left(2);
+        minutes = t.mid(2);
+    } else {
+        // Hours in the first two characters, one separator, then the minutes.
+        if (t.size() > 2 && isDigit(t[2]))
+            return std::nullopt;
+        hours = t.left(2);
+        minutes = t.mid(3).left(2);
+        rest = t.mid(3).mid(2);
+    }
+    // Anything that does not read is refused rather than taken as 0, which
+    // would move the event without a word.
+    const std::optional<int> h = Number(hours);
+    const std::optional<int> m = Number(minutes);
+    if (hours.isEmpty() || !rest.isEmpty() || !h || !m || *h > 23 || *m > 59)
         return std::nullopt;
-    const int hours = match.captured(1).toInt();
-    const int minutes = match.captured(2).toInt();
-    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59)
-        return std::nullopt;
-    return hours * 60 + minutes;
+    return *h * 60 + *m;
 }
 
 QString FormatTime(int minutes)

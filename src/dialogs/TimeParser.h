@@ -12,9 +12,13 @@ namespace timeparse {
 inline constexpr int kGridStepMinutes = 15;
 inline constexpr int kMinutesPerDay = 24 * 60;
 
-// A typed time of day in minutes after midnight. "9:30", "09:30" and "0930"
-// all read as 09:30; hours must be 0 to 23 and minutes 0 to 59. Anything
-// else (including "25:00", "9", "9:5") is refused.
+// A typed time of day in minutes after midnight. With a colon the hours are
+// before it and the minutes the two characters after it ("9:30", "9:5" is
+// 09:05); without one the hours are the first two characters and the minutes
+// the two after a separator ("09.30", "09 30"); four digits are "hhmm"
+// ("0930"). Missing minutes are 0 ("9" is 09:00). Refused: hours above 23,
+// minutes above 59, and anything that does not read as digits in those places
+// or is left over after them ("25:00", "9.30", "09:305").
 [[nodiscard]] std::optional<int> ParseTime(const QString& text);
 // "%02d:%02d".
 [[nodiscard]] QString FormatTime(int minutes);

@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +41,27 @@ TEST(PromptService, CancelledChoosersGiveNothing)
     auto& prompts = CPromptService::Instance();
     EXPECT_FALSE(prompts.SaveFile(nullptr, QStringLiteral("Save"), {}, {}).has_value());
     EXPECT_FALSE(prompts.Colour(nullptr, QStringLiteral("Colour"), Qt::red).has_value());
+}
+
+TEST(PromptService, TheOpenFileChooserTakesANewNameOnlyWhenAsked)
+{
+    for (const bool mayBeNew : {false, true}) {
+        SCOPED_TRACE(mayBeNew ? "may be new" : "must exist");
+        std::optional<QFileDialog::FileMode> mode;
+        // Looks at the real chooser once it is up, then closes it.
+        QTimer::singleShot(0, [&mode] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                mode = dialog->fileMode();
+                dialog->reject();
+            }
+        });
+        EXPECT_FALSE(CPromptService::Instance()
+                         .OpenFile(nullptr, QStringLiteral("Events"), QString(), QString(), QStringLiteral("dat"),
+                                   mayBeNew)
+                         .has_value());
+        ASSERT_TRUE(mode.has_value()) << "the chooser was not shown";
+        EXPECT_EQ(*mode, mayBeNew ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    }
 }
 
 TEST(PromptService, PipeFiltersBecomeQtFilters)

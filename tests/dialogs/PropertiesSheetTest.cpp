@@ -376,6 +376,26 @@ TEST_F(PropertiesSheet, LayoutPageStoresWhatItShows)
     EXPECT_EQ(copy->GetLayout(1)->CompareValues(planner.GetLayout(1)), 0);
 }
 
+TEST_F(PropertiesSheet, ASuffixThatBreaksTheLayoutLineIsRefused)
+{
+    const std::string before = copy->GetLayout(0)->m_sDayNoSuffix;
+    auto sheet = Open(CPropertiesSheet::kLayoutPage);
+    auto* suffix = Get<QLineEdit>(sheet->Page(3), "dayNoSuffixEdit");
+    prompt::CScriptedPrompts prompts({prompt::Reply {}, prompt::Reply {}});
+    for (const char* bad : {"x\"", "th//"}) {
+        suffix->setText(QString::fromLatin1(bad));
+        sheet->accept();
+        EXPECT_TRUE(sheet->isVisible()) << bad;
+        EXPECT_EQ(copy->GetLayout(0)->m_sDayNoSuffix, before) << bad;
+    }
+    EXPECT_EQ(Messages(), (std::vector<std::string> {"The Day No Suffix cannot hold '\"'",
+                                                     "The Day No Suffix cannot hold '//'"}));
+    suffix->setText(QStringLiteral("(th"));
+    sheet->accept();
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(copy->GetLayout(0)->m_sDayNoSuffix, "(th");
+}
+
 TEST_F(PropertiesSheet, NewRecordsTakeAFreeName)
 {
     // "New 4" is taken: the new layout must not share it.

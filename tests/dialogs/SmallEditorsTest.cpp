@@ -5,6 +5,7 @@
 #include "dialogs/DlgEditText.h"
 #include "dialogs/DlgLogo.h"
 #include "dialogs/DlgMargins.h"
+#include "dialogs/DlgOptionsGeneral.h"
 #include "dialogs/DlgSelectTheme.h"
 #include "dialogs/DlgWait.h"
 #include "dialogs/FileChoosers.h"
@@ -13,9 +14,11 @@
 
 #include "DialogTestSupport.h"
 #include "common/HeadlessWidgets.h"
+#include "common/TestFiles.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -220,6 +223,53 @@ TEST(FileChoosers, StartFolderDefaultExtensionAndIconDirReference)
         EXPECT_EQ(asked[0].filter, c.icon ? iconFilter : logoFilter);
         EXPECT_EQ(asked[0].defaultSuffix, c.icon ? QStringLiteral("ico") : QStringLiteral("jpg"));
     }
+}
+
+TEST(FileChoosers, AnIconPathThatBreaksTheCategoryLineIsRefused)
+{
+    const struct
+    {
+        const char* reply;
+        const char* refusal; // nullptr: taken
+    } cases[] = {
+        {"/home/u/My,Icons/Travel.png", "An icon path cannot hold ','"},
+        {"/home/u/Old (2/a.ico", "An icon path cannot hold '(' without a ')' after it"},
+        {"/home/u/Old (2)/a.ico", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        ChooserVars v;
+        CScriptedPrompts scripted({Reply {Answer::Ok, QString::fromLatin1(c.reply)}, Reply {}});
+        const std::optional<QString> result = choosers::ChooseIcon(nullptr, v.vars, QString());
+        std::vector<std::string> messages;
+        for (const prompt::Request& r : prompt::CPromptService::Instance().Asked())
+            if (r.kind == prompt::Kind::Message)
+                messages.push_back(r.text.toStdString());
+        if (c.refusal) {
+            EXPECT_EQ(result, std::nullopt);
+            EXPECT_EQ(messages, std::vector<std::string> {c.refusal});
+        } else {
+            EXPECT_EQ(result, QString::fromLatin1(c.reply));
+            EXPECT_TRUE(messages.empty());
+        }
+    }
+}
+
+TEST(Options, TheDefaultEventsFileMayBeANewOne)
+{
+    testfiles::TempDir dir {"tavora-options"};
+    CDlgOptionsGeneral dialog;
+    dialog.m_sDefaultDataFile = QString::fromStdString(dir.Str() + "Old.dat");
+    dialog.UpdateControls();
+    const QString typed = QString::fromStdString(dir.Str() + "Planned");
+    ASSERT_FALSE(QFileInfo::exists(typed + QStringLiteral(".dat")));
+    CScriptedPrompts scripted({Reply {Answer::Ok, typed}});
+    dialog.BrowseDefaultDataFile();
+    const auto& asked = prompt::CPromptService::Instance().Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].kind, prompt::Kind::OpenFile);
+    EXPECT_TRUE(asked[0].mayBeNew) << "the chooser must take a name that does not exist yet";
+    EXPECT_EQ(dialog.DefaultDataFileEdit()->text(), typed + QStringLiteral(".dat"));
 }
 
 TEST(Logo, CaptionHeightAndChosenPicture)

@@ -13,10 +13,12 @@ TEST(TimeParser, TypedTimesReadOrAreRefused)
         const char* text;
         int minutes; // -1: refused
     } cases[] = {
-        {"9:30", 570},  {"09:30", 570}, {"0930", 570},  {" 09:30 ", 570}, {"00:00", 0},   {"23:59", 1439},
-        {"0000", 0},    {"2359", 1439}, {"7:05", 425},  {"25:00", -1},    {"24:00", -1},  {"23:60", -1},
-        {"2400", -1},   {"9", -1},      {"930", -1},    {"9:5", -1},      {"09:305", -1}, {"", -1},
-        {"ab:cd", -1},  {"-1:00", -1},  {"9.30", -1},   {"12:3x", -1},    {"099:30", -1},
+        {"9:30", 570},  {"09:30", 570}, {"0930", 570},  {" 09:30 ", 570}, {"00:00", 0},    {"23:59", 1439},
+        {"0000", 0},    {"2359", 1439}, {"7:05", 425},  {"9:5", 545},     {"09.30", 570},  {"09 30", 570},
+        {"09h30", 570}, {"09.5", 545},  {"9", 540},     {"09", 540},      {"9:", 540},     {"23.59", 1439},
+        {"25:00", -1},  {"24:00", -1},  {"23:60", -1},  {"23.60", -1},    {"24 00", -1},   {"2400", -1},
+        {"930", -1},    {"09305", -1},  {"09:305", -1}, {"9:05pm", -1},   {"", -1},        {"ab:cd", -1},
+        {"-1:00", -1},  {"9.30", -1},   {"12:3x", -1},  {":30", -1},      {"09.3x", -1},   {"099:30", -1},
     };
     for (const auto& c : cases) {
         const std::optional<int> got = ParseTime(QString::fromLatin1(c.text));
@@ -27,6 +29,8 @@ TEST(TimeParser, TypedTimesReadOrAreRefused)
     }
     EXPECT_EQ(NormaliseTime(QStringLiteral("0930")).value_or(QString()), QStringLiteral("09:30"));
     EXPECT_EQ(NormaliseTime(QStringLiteral("7:05")).value_or(QString()), QStringLiteral("07:05"));
+    EXPECT_EQ(NormaliseTime(QStringLiteral("09.30")).value_or(QString()), QStringLiteral("09:30"));
+    EXPECT_EQ(NormaliseTime(QStringLiteral("9:5")).value_or(QString()), QStringLiteral("09:05"));
 }
 
 TEST(TimeParser, ListsRunOnTheQuarterHourWithTheOddTimeInItsPlace)
