@@ -852,12 +852,14 @@ void CTavoraView::DragStep(CPagePoint point, bool finishing)
         m_doc.UpdateAllViews(doc::HINT_REDRAW);
 }
 
-void CTavoraView::CheckDragCreation()
+bool CTavoraView::CheckDragCreation()
 {
     CPlannerObject* hover = m_page.GetHoverObject();
     CPlannerObject* start = m_page.GetDragStartDay();
-    if (hover != nullptr && start != nullptr && hover != start)
-        NewEvent();
+    if (hover == nullptr || start == nullptr || hover == start)
+        return false;
+    NewEvent();
+    return true;
 }
 
 void CTavoraView::LeftUp(const QPoint& windowPoint, CPagePoint point, qint64 time, Qt::KeyboardModifiers modifiers)
@@ -901,6 +903,7 @@ void CTavoraView::mousePressEvent(QMouseEvent* event)
     } else if (event->button() == Qt::RightButton) {
         Hover(point, false);
         m_bRightDown = true;
+        m_bMenuDue = false;
         Hover(point, true);
     }
     event->accept();
@@ -939,7 +942,7 @@ void CTavoraView::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (!PageIsCurrent()) {
         // The page is being rebuilt: the press it answers is gone with it.
-        m_bLeftDown = m_bRightDown = false;
+        m_bLeftDown = m_bRightDown = m_bMenuDue = false;
         m_pBeforeDrag.reset();
         m_pDragged = nullptr;
         return;
@@ -950,10 +953,15 @@ void CTavoraView::mouseReleaseEvent(QMouseEvent* event)
         const qint64 time = m_fnClock ? m_fnClock(*event) : static_cast<qint64>(event->timestamp());
         LeftUp(at, point, time, event->modifiers());
     } else if (event->button() == Qt::RightButton) {
-        CheckDragCreation();
+        const bool created = CheckDragCreation();
         m_bRightDown = false;
-        if (PageIsCurrent())
+        const bool menu = m_bMenuDue && !created;
+        m_bMenuDue = false;
+        if (PageIsCurrent()) {
             Hover(point, false);
+            if (menu)
+                RunContextMenu(event->globalPosition().toPoint());
+        }
     }
     event->accept();
 }
@@ -1032,20 +1040,29 @@ void CTavoraView::DoubleClickAt(const QPoint& windowPoint, Qt::KeyboardModifiers
 
 void CTavoraView::contextMenuEvent(QContextMenuEvent* event)
 {
+    event->accept();
+    // Qt asks on the right press here; the menu waits for the release, which
+    // may instead end a right drag that creates an event.
+    if (event->reason() == QContextMenuEvent::Mouse && m_bRightDown) {
+        m_bMenuDue = true;
+        return;
+    }
+    RunContextMenu(event->globalPos());
+}
+
+void CTavoraView::RunContextMenu(const QPoint& globalPos)
+{
     if (m_pCurrentObject == nullptr)
         m_pCurrentObject = m_page.GetSelected(0, false);
     std::unique_ptr<QMenu> menu = MakeContextMenu();
-    if (!menu) {
-        event->accept();
+    if (!menu)
         return;
-    }
-    QAction* chosen = m_fnMenu ? m_fnMenu(*menu, event->globalPos()) : menu->exec(event->globalPos());
+    QAction* chosen = m_fnMenu ? m_fnMenu(*menu, globalPos) : menu->exec(globalPos);
     if (chosen != nullptr) {
         const int id = chosen->property("commandId").toInt();
         if (id != 0)
             (void)OnCommand(id);
     }
-    event->accept();
 }
 
 std::unique_ptr<QMenu> CTavoraView::MakeContextMenu()

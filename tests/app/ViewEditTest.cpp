@@ -41,6 +41,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTest>
 #include <QThread>
 #include <QToolTip>
 
@@ -1124,6 +1125,69 @@ TEST_F(ViewEditTest, ContextMenusByObjectNameEveryCommand)
         QCoreApplication::sendEvent(view->viewport(), &e);
         EXPECT_EQ(shown, row.menu);
     }
+}
+
+// Through the window, as the platform delivers input: here Qt asks for the
+// context menu on the right press already, before a drag can be told from a
+// click.
+TEST_F(ViewEditTest, RightButtonThroughTheWindowDragsOrOpensTheMenuOnRelease)
+{
+    AddEvent(Timed("Board", CPlannerTime(2026, 3, 10, 9, 0, 0), 120));
+    Open();
+    QWindow* window = view->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    auto inWindow = [&](QPoint at) { return view->viewport()->mapTo(view->window(), at); };
+    int menus = 0;
+    view->SetMenuRunner([&](QMenu&, const QPoint&) -> QAction* {
+        ++menus;
+        return nullptr;
+    });
+    struct Row {
+        const char* name;
+        std::function<QPoint()> from;
+        std::function<std::vector<QPoint>()> through;
+        int sheets;
+        int menus;
+    };
+    const std::vector<Row> rows = {
+        {"right drag from 3 to 6 March", [&] { return DayPoint(CPlannerTime(2026, 3, 3)); },
+         [&] {
+             std::vector<QPoint> path;
+             for (int d = 4; d <= 6; ++d)
+                 path.push_back(DayPoint(CPlannerTime(2026, 3, d)));
+             return path;
+         },
+         1, 0},
+        {"right click on an event", [&] { return LabelPoint("Board"); }, [] { return std::vector<QPoint>(); }, 0, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dialogs.pages.clear();
+        menus = 0;
+        const QPoint from = row.from();
+        const std::vector<QPoint> path = row.through();
+        QTest::mouseMove(window, inWindow(from));
+        QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, inWindow(from));
+        EXPECT_EQ(menus, 0) << "no menu while the button is down";
+        for (QPoint p : path)
+            QTest::mouseMove(window, inWindow(p));
+        const QPoint to = path.empty() ? from : path.back();
+        QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, inWindow(to));
+        EXPECT_EQ(int(dialogs.pages.size()), row.sheets);
+        EXPECT_EQ(menus, row.menus);
+        Rebuild();
+        // The button is up again: tooltips show.
+        QTest::mouseMove(window, inWindow(LabelPoint("Board")));
+        EXPECT_FALSE(view->TooltipText().isEmpty());
+    }
+    // The menu key still opens the menu at once (the platform sends the
+    // window a keyboard context-menu event).
+    menus = 0;
+    view->setFocus();
+    const QPoint at = inWindow(LabelPoint("Board"));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, at, window->mapToGlobal(at));
+    QCoreApplication::sendEvent(window, &key);
+    EXPECT_EQ(menus, 1);
 }
 
 TEST_F(ViewEditTest, NewEventFromTheDayMenuStartsOnThatDay)
