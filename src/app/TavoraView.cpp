@@ -380,6 +380,20 @@ namespace {
 // The page's event of an object, or null (strict: no stand-in event).
 CPlannerAppointment* EventOf(CPlannerObject* o) { return o != nullptr ? o->GetAppointment(true) : nullptr; }
 
+// A day cell, also one that shows it has hidden events.
+bool IsDayCell(const CPlannerObject* o)
+{
+    return o != nullptr &&
+           (o->GetObjectType() == PLANNER_OBJECT_DAY || o->GetObjectType() == PLANNER_OBJECT_HIDDEN_EVENTS);
+}
+
+// Day cells and month labels carry a date; titles, margins, the key and
+// weekday labels hold the empty one (30 Dec 1899).
+bool HasDate(const CPlannerObject* o)
+{
+    return IsDayCell(o) || (o != nullptr && o->GetObjectType() == PLANNER_OBJECT_MONTH_LABEL);
+}
+
 // Days from b to a, by calendar date.
 long DayDiff(const CPlannerTime& a, const CPlannerTime& b) { return a.DayNumber() - b.DayNumber(); }
 
@@ -679,8 +693,9 @@ void CTavoraView::Hover(CPagePoint point, bool buttonDown)
     RefreshDatePane();
     RepaintOutline(old);
     if (h != nullptr) {
+        // Only a day the drag left can start it: other objects have no date.
         if (h->GetObjectType() == PLANNER_OBJECT_DAY && buttonDown && m_page.GetSelected(0, false) == nullptr &&
-            m_page.GetDragStartDay() == nullptr)
+            m_page.GetDragStartDay() == nullptr && IsDayCell(old))
             m_page.SetDragStartDay(old);
         RepaintOutline(h);
         const int type = h->GetObjectType();
@@ -1296,7 +1311,7 @@ void CTavoraView::NewEvent()
     CPlannerObject* hover = m_page.GetHoverObject();
     CPlannerObject* start = m_page.GetDragStartDay();
     CPlannerTime from;
-    if (hover != nullptr)
+    if (HasDate(hover))
         from = hover->GetDate();
     else if (m_pCurrentDay != nullptr)
         from = m_pCurrentDay->GetDate();

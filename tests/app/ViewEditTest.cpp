@@ -1208,6 +1208,70 @@ TEST_F(ViewEditTest, NewEventFromTheDayMenuStartsOnThatDay)
     EXPECT_FALSE(doc->CanEditUndo()) << "a cancelled sheet adds nothing";
 }
 
+// Titles, margins and weekday labels carry no date of their own: a new event
+// never takes one from them.
+TEST_F(ViewEditTest, NewEventTakesNoDateFromObjectsWithoutOne)
+{
+    CPlannerLayout* layout = doc->GetPlanner().GetLayout(0);
+    layout->m_nMarginLeft = layout->m_nMarginRight = layout->m_nMarginTop = layout->m_nMarginBottom = 720;
+    Open();
+    auto firstOfType = [&](const CTypedPtrArray<CPlannerObject>& list, int type) -> QPoint {
+        for (CPlannerObject* o : list)
+            if (o->GetObjectType() == type && !o->GetRect(false).IsEmpty())
+                return Centre(o->GetRect(false));
+        ADD_FAILURE() << "no object of type " << type;
+        return QPoint();
+    };
+    const QPoint mar6 = DayPoint(CPlannerTime(2026, 3, 6));
+    struct Row {
+        const char* name;
+        std::function<void()> act;
+        std::function<std::string()> sheet;  // the start the sheet must get, when it opens
+    };
+    const std::vector<Row> rows = {
+        {"New Event over the title",
+         [&] {
+             Move(firstOfType(view->Page().m_Frame, PLANNER_OBJECT_TITLE_LEFT));
+             EXPECT_TRUE(view->OnCommand(viewcmd::NewEvent));
+         },
+         [] { return Day(CPlannerTime::GetCurrentTime()); }},
+        {"New Event over a month label",
+         [&] {
+             for (CPlannerObject* o : view->Page().m_MonthLabels)
+                 if (o->GetDate().GetMonth() == 3 && !o->GetRect(false).IsEmpty()) {
+                     Move(Centre(o->GetRect(false)));
+                     break;
+                 }
+             EXPECT_TRUE(view->OnCommand(viewcmd::NewEvent));
+         },
+         [] { return std::string("2026-03-01"); }},
+        {"left drag from a margin to a day",
+         [&] { Drag(firstOfType(view->Page().m_Lines, PLANNER_OBJECT_MARGIN), {mar6}, 5000); }, nullptr},
+        {"right drag from a weekday label to a day",
+         [&] { Drag(firstOfType(view->Page().m_DayLabels, PLANNER_OBJECT_DAY_LABEL), {mar6}, 9000,
+                    Qt::RightButton); },
+         nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> dates;
+        dialogs.answers.push_back([&](CPlannerAppointment& e) {
+            dates.push_back(Day(e.m_dateStart));
+            dates.push_back(Day(e.m_dateEnd));
+            return false;
+        });
+        row.act();
+        for (const std::string& d : dates)
+            EXPECT_GE(d, "2026-01-01");
+        if (row.sheet != nullptr) {
+            ASSERT_FALSE(dates.empty());
+            EXPECT_EQ(dates.front(), row.sheet());
+        }
+        dialogs.answers.clear();
+        Rebuild();
+    }
+}
+
 TEST_F(ViewEditTest, DatePaneSaysHowFarAwayADayIs)
 {
     const CPlannerTime today(2026, 6, 15);
