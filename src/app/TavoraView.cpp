@@ -1467,17 +1467,18 @@ void CTavoraView::DayList()
     CPlannerData& data = m_doc.GetData();
     const CPlannerTime day = m_pCurrentDay->GetDate();
     const std::vector<CPlannerAppointment*> events = static_cast<CDayObject*>(m_pCurrentDay)->m_Events;
-    bool numbered = false;
-    {
-        std::lock_guard<std::recursive_mutex> lock(data.GetLock());
-        numbered = priorities::NumberUnsetPriorities(events);
-    }
     CDlgPriorities dialog(planner, data, day, events, this);
     (void)RunDialog(dialog);
-    if (dialog.Changed() || numbered) {
-        m_doc.GetHistory().SetModifiedMark();
-        m_doc.UpdateAllViews(doc::HINT_REDRAW);
+    // Only a change the user made marks the planner changed; unset
+    // priorities are numbered with it (moves and Sort number every row).
+    if (!dialog.Changed())
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(data.GetLock());
+        (void)priorities::NumberUnsetPriorities(dialog.Events());
     }
+    m_doc.GetHistory().SetModifiedMark();
+    m_doc.UpdateAllViews(doc::HINT_REDRAW);
 }
 
 void CTavoraView::Style()

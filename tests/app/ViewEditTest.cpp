@@ -10,6 +10,7 @@
 #include "common/HeadlessWidgets.h"
 #include "common/TestFiles.h"
 #include "dialogs/DlgLogo.h"
+#include "dialogs/DlgPriorities.h"
 #include "dialogs/PromptService.h"
 #include "foundation/Assert.h"
 #include "foundation/Log.h"
@@ -1394,7 +1395,7 @@ TEST_F(ViewEditTest, QuickViewsFilterThePageAndShowInTheLayerPane)
     EXPECT_FALSE(doc->CanEditUndo()) << "quick views are no change to the planner";
 }
 
-TEST_F(ViewEditTest, DayListNumbersUnsetPrioritiesAndKeyStyleOpensTheThemesPage)
+TEST_F(ViewEditTest, DayListChangesThePlannerOnlyWhenItsDialogDoesAndKeyStyleOpensTheThemesPage)
 {
     AddEvent(Timed("First", CPlannerTime(2026, 3, 3, 9, 0, 0), 60));
     AddEvent(Timed("Second", CPlannerTime(2026, 3, 3, 11, 0, 0), 60));
@@ -1407,20 +1408,49 @@ TEST_F(ViewEditTest, DayListNumbersUnsetPrioritiesAndKeyStyleOpensTheThemesPage)
     ASSERT_FALSE(doc->IsModified());
     Move(DayPoint(CPlannerTime(2026, 3, 3)));
     std::string caption;
-    view->SetDialogRunner([&](QDialog& dialog) {
-        caption = dialog.objectName().toStdString();
-        return int(QDialog::Rejected);
-    });
     frame::CCommandState state;
     EXPECT_TRUE(view->OnUpdateCommand(viewcmd::DayList, state));
     EXPECT_TRUE(state.m_bEnabled);
-    EXPECT_TRUE(view->OnCommand(viewcmd::DayList));
-    EXPECT_EQ(caption, "DlgPriorities");
-    std::vector<int> priorities;
-    for (CPlannerAppointment* e : doc->GetData().m_Events)
-        priorities.push_back(e->m_Priority);
-    EXPECT_EQ(priorities, std::vector<int>({0, 1}));
-    EXPECT_TRUE(doc->IsModified());
+    auto priorityOf = [&](const std::string& subject) {
+        for (CPlannerAppointment* e : doc->GetData().m_Events)
+            if (e->m_Subject == subject)
+                return e->m_Priority;
+        return -100;
+    };
+    struct Row {
+        const char* name;
+        bool up;  // "Up" on the second row before Done, else Cancel
+        bool modified;
+    };
+    const Row rows[] = {{"cancelled", false, false}, {"second moved up", true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rebuild();
+        Move(DayPoint(CPlannerTime(2026, 3, 3)));
+        std::string moved, other;
+        view->SetDialogRunner([&](QDialog& dialog) {
+            caption = dialog.objectName().toStdString();
+            auto& order = static_cast<CDlgPriorities&>(dialog);
+            if (!row.up || order.Events().size() != 2)
+                return int(QDialog::Rejected);
+            moved = order.Events()[1]->m_Subject;
+            other = order.Events()[0]->m_Subject;
+            order.SelectRow(1);
+            order.MoveUp();
+            return int(QDialog::Accepted);
+        });
+        EXPECT_TRUE(view->OnCommand(viewcmd::DayList));
+        EXPECT_EQ(caption, "DlgPriorities");
+        EXPECT_EQ(doc->IsModified(), row.modified);
+        if (row.up) {
+            // Moves number the rows in list order.
+            EXPECT_EQ(priorityOf(moved), 0);
+            EXPECT_EQ(priorityOf(other), 1);
+        } else {
+            EXPECT_EQ(priorityOf("First"), -1);
+            EXPECT_EQ(priorityOf("Second"), -1);
+        }
+    }
 
     // No current day: the command reports and does nothing.
     Rebuild();
