@@ -7,6 +7,7 @@
 #include "dialogs/DlgPriorities.h"
 #include "dialogs/PromptService.h"
 #include "foundation/Assert.h"
+#include "foundation/StringParser.h"
 #include "foundation/Watch.h"
 #include "foundation/XSysVar.h"
 #include "page/DayAppointmentBase.h"
@@ -1702,15 +1703,28 @@ void CTavoraView::QuickView(int id)
         const int position = id - viewcmd::QuickCategoryFirst;
         if (position < 0 || position >= viewcmd::QuickCategoryCount)
             return;
-        // The first master category is "<None>": the list starts after it.
+        const std::vector<std::string> names = QuickViewCategories(m_doc.GetPlanner());
         m_iQuickViewCategory = position;
-        view->m_sQuickViewCategory = m_doc.GetPlanner().MasterCategoryName(position + 1);
+        view->m_sQuickViewCategory = position < static_cast<int>(names.size()) ? names[static_cast<size_t>(position)]
+                                                                                : std::string();
         view->m_bNoCategoriesFilter = false;
         break;
     }
     }
     RefreshLayerPane();
     Redraw(true);
+}
+
+std::vector<std::string> CTavoraView::QuickViewCategories(const CPlannerProperties& planner)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < planner.m_MasterCategories.GetSize(); ++i) {
+        const std::string name = planner.MasterCategoryName(i);
+        // "<None>" is not first when a name sorts before it ("2026 Goals").
+        if (planner.m_MasterCategories.GetAt(i) != nullptr && !EqualsNoCase(name, kNoCategoryName))
+            names.push_back(name);
+    }
+    return names;
 }
 
 // ---------------------------------------------------------------------------

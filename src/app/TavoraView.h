@@ -23,9 +23,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CTavoraDoc;
 class CPlannerLayout;
+class CPlannerProperties;
 class CPlannerProfile;
 class CPlannerSet;
 class QAction;
@@ -132,6 +135,9 @@ public:
     void NextTheme();
     // A quick-view command (All Layers, the filters, Off, a category).
     void QuickView(int id);
+    // The categories the quick views offer, by position: the master
+    // categories but "<None>", wherever it sorts.
+    static std::vector<std::string> QuickViewCategories(const CPlannerProperties& planner);
     // One tick of the database monitor timer.
     void MonitorTick();
     // The double-click action for the object at a window point.
