@@ -20,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -1577,7 +1578,8 @@ void CTavoraView::ScrollPage(bool forward, bool wholePage)
     if (m_bBusy || ViewRecord() == nullptr)
         return;
     m_bBusy = true;
-    (void)m_page.Scroll(forward, wholePage);
+    // Held while a button, menu entry or key is used: months, not weeks.
+    (void)m_page.Scroll(forward, wholePage, (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
     OnFirstDayChanged();
 }
 

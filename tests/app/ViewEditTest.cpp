@@ -1357,6 +1357,44 @@ TEST_F(ViewEditTest, ScrollingAndTodayMoveTheFirstDayAndTellTheFrame)
     EXPECT_EQ(TvAssertCount(), reports + 1);
 }
 
+// On a calendar (week rows) the buttons step by weeks; with Shift held they
+// step by months, as the wheel does.
+TEST_F(ViewEditTest, ShiftTurnsTheCalendarsStepsIntoMonths)
+{
+    CPlannerProperties& p = doc->GetPlanner();
+    CPlannerLayout* calendar = p.GetLayout(p.AddLayout("Calendar"));
+    calendar->m_bPlannerView = 0;
+    calendar->m_nNumMonths = 6;
+    ASSERT_TRUE(p.GetView(0)->SetLayout("Calendar"));
+    Open();
+    ASSERT_FALSE(view->Page().IsPlannerView());
+    QWindow* window = view->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    struct Row {
+        int command;
+        bool shift;
+        const char* first;  // the first day stored after the step from 1 March 2026
+    };
+    const Row rows[] = {
+        {viewcmd::Forward, false, "2026-03-08"},
+        {viewcmd::Forward, true, "2026-04-15"},
+        {viewcmd::NextPage, true, "2026-09-15"},
+        {viewcmd::Back, true, "2026-02-15"},
+        {viewcmd::PreviousPage, false, "2025-08-31"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.command << (r.shift ? " with Shift" : ""));
+        view->ViewRecord()->SetFirstDay(CPlannerTime(2026, 3, 1));
+        if (r.shift)
+            QTest::keyPress(window, Qt::Key_Shift, Qt::ShiftModifier);
+        EXPECT_TRUE(view->OnCommand(r.command));
+        if (r.shift)
+            QTest::keyRelease(window, Qt::Key_Shift, Qt::NoModifier);
+        EXPECT_EQ(Day(view->ViewRecord()->GetFirstDay()), r.first);
+        Rebuild();
+    }
+}
+
 TEST_F(ViewEditTest, QuickViewsFilterThePageAndShowInTheLayerPane)
 {
     AddEvent(Timed("Plain", CPlannerTime(2026, 3, 3, 9, 0, 0), 60));
