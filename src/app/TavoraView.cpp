@@ -1058,7 +1058,7 @@ void CTavoraView::DoubleClickAt(const QPoint& windowPoint, Qt::KeyboardModifiers
 void CTavoraView::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
-    // Qt asks on the right press here; the menu waits for the release, which
+    // On Linux Qt asks on the right press; the menu waits for the release, which
     // may instead end a right drag that creates an event.
     if (event->reason() == QContextMenuEvent::Mouse && m_bRightDown) {
         m_bMenuDue = true;
