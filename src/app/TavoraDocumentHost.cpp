@@ -2,6 +2,7 @@
 
 #include "app/CommandIds.h"
 #include "app/DlgProgress.h"
+#include "app/TavoraView.h"
 #include "dialogs/PromptService.h"
 #include "foundation/Log.h"
 #include "foundation/XSysVar.h"
@@ -150,17 +151,16 @@ std::vector<std::string> CTavoraDocumentHost::MenuNames(frame::DynamicMenu menu)
     if (!m_bOpen)
         return names;
     const CPlannerProperties& planner = m_Doc.GetPlanner();
-    auto take = [&names](const auto& list, int skip) {
-        for (int i = skip; i < list.GetSize(); ++i)
+    auto take = [&names](const auto& list) {
+        for (int i = 0; i < list.GetSize(); ++i)
             if (list[i] != nullptr)
                 names.push_back(list[i]->GetName());
     };
     switch (menu) {
-    case frame::DynamicMenu::Theme: take(planner.m_ThemeList, 0); break;
-    case frame::DynamicMenu::Layout: take(planner.m_LayoutList, 0); break;
-    case frame::DynamicMenu::LayerSet: take(planner.m_ProfileList, 0); break;
-    // The first master category is not offered.
-    case frame::DynamicMenu::QuickView: take(planner.m_MasterCategories, 1); break;
+    case frame::DynamicMenu::Theme: take(planner.m_ThemeList); break;
+    case frame::DynamicMenu::Layout: take(planner.m_LayoutList); break;
+    case frame::DynamicMenu::LayerSet: take(planner.m_ProfileList); break;
+    case frame::DynamicMenu::QuickView: names = CTavoraView::QuickViewCategories(planner); break;
     }
     return names;
 }

@@ -7,6 +7,7 @@
 #include "dialogs/DlgPriorities.h"
 #include "dialogs/PromptService.h"
 #include "foundation/Assert.h"
+#include "foundation/StringParser.h"
 #include "foundation/Watch.h"
 #include "foundation/XSysVar.h"
 #include "page/DayAppointmentBase.h"
@@ -19,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -380,6 +382,20 @@ namespace {
 // The page's event of an object, or null (strict: no stand-in event).
 CPlannerAppointment* EventOf(CPlannerObject* o) { return o != nullptr ? o->GetAppointment(true) : nullptr; }
 
+// A day cell, also one that shows it has hidden events.
+bool IsDayCell(const CPlannerObject* o)
+{
+    return o != nullptr &&
+           (o->GetObjectType() == PLANNER_OBJECT_DAY || o->GetObjectType() == PLANNER_OBJECT_HIDDEN_EVENTS);
+}
+
+// Day cells and month labels carry a date; titles, margins, the key and
+// weekday labels hold the empty one (30 Dec 1899).
+bool HasDate(const CPlannerObject* o)
+{
+    return IsDayCell(o) || (o != nullptr && o->GetObjectType() == PLANNER_OBJECT_MONTH_LABEL);
+}
+
 // Days from b to a, by calendar date.
 long DayDiff(const CPlannerTime& a, const CPlannerTime& b) { return a.DayNumber() - b.DayNumber(); }
 
@@ -679,8 +695,9 @@ void CTavoraView::Hover(CPagePoint point, bool buttonDown)
     RefreshDatePane();
     RepaintOutline(old);
     if (h != nullptr) {
+        // Only a day the drag left can start it: other objects have no date.
         if (h->GetObjectType() == PLANNER_OBJECT_DAY && buttonDown && m_page.GetSelected(0, false) == nullptr &&
-            m_page.GetDragStartDay() == nullptr)
+            m_page.GetDragStartDay() == nullptr && IsDayCell(old))
             m_page.SetDragStartDay(old);
         RepaintOutline(h);
         const int type = h->GetObjectType();
@@ -852,12 +869,14 @@ void CTavoraView::DragStep(CPagePoint point, bool finishing)
         m_doc.UpdateAllViews(doc::HINT_REDRAW);
 }
 
-void CTavoraView::CheckDragCreation()
+bool CTavoraView::CheckDragCreation()
 {
     CPlannerObject* hover = m_page.GetHoverObject();
     CPlannerObject* start = m_page.GetDragStartDay();
-    if (hover != nullptr && start != nullptr && hover != start)
-        NewEvent();
+    if (hover == nullptr || start == nullptr || hover == start)
+        return false;
+    NewEvent();
+    return true;
 }
 
 void CTavoraView::LeftUp(const QPoint& windowPoint, CPagePoint point, qint64 time, Qt::KeyboardModifiers modifiers)
@@ -901,6 +920,7 @@ void CTavoraView::mousePressEvent(QMouseEvent* event)
     } else if (event->button() == Qt::RightButton) {
         Hover(point, false);
         m_bRightDown = true;
+        m_bMenuDue = false;
         Hover(point, true);
     }
     event->accept();
@@ -939,7 +959,7 @@ void CTavoraView::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (!PageIsCurrent()) {
         // The page is being rebuilt: the press it answers is gone with it.
-        m_bLeftDown = m_bRightDown = false;
+        m_bLeftDown = m_bRightDown = m_bMenuDue = false;
         m_pBeforeDrag.reset();
         m_pDragged = nullptr;
         return;
@@ -950,10 +970,15 @@ void CTavoraView::mouseReleaseEvent(QMouseEvent* event)
         const qint64 time = m_fnClock ? m_fnClock(*event) : static_cast<qint64>(event->timestamp());
         LeftUp(at, point, time, event->modifiers());
     } else if (event->button() == Qt::RightButton) {
-        CheckDragCreation();
+        const bool created = CheckDragCreation();
         m_bRightDown = false;
-        if (PageIsCurrent())
+        const bool menu = m_bMenuDue && !created;
+        m_bMenuDue = false;
+        if (PageIsCurrent()) {
             Hover(point, false);
+            if (menu)
+                RunContextMenu(event->globalPosition().toPoint());
+        }
     }
     event->accept();
 }
@@ -1032,20 +1057,29 @@ void CTavoraView::DoubleClickAt(const QPoint& windowPoint, Qt::KeyboardModifiers
 
 void CTavoraView::contextMenuEvent(QContextMenuEvent* event)
 {
+    event->accept();
+    // On Linux Qt asks on the right press; the menu waits for the release, which
+    // may instead end a right drag that creates an event.
+    if (event->reason() == QContextMenuEvent::Mouse && m_bRightDown) {
+        m_bMenuDue = true;
+        return;
+    }
+    RunContextMenu(event->globalPos());
+}
+
+void CTavoraView::RunContextMenu(const QPoint& globalPos)
+{
     if (m_pCurrentObject == nullptr)
         m_pCurrentObject = m_page.GetSelected(0, false);
     std::unique_ptr<QMenu> menu = MakeContextMenu();
-    if (!menu) {
-        event->accept();
+    if (!menu)
         return;
-    }
-    QAction* chosen = m_fnMenu ? m_fnMenu(*menu, event->globalPos()) : menu->exec(event->globalPos());
+    QAction* chosen = m_fnMenu ? m_fnMenu(*menu, globalPos) : menu->exec(globalPos);
     if (chosen != nullptr) {
         const int id = chosen->property("commandId").toInt();
         if (id != 0)
             (void)OnCommand(id);
     }
-    event->accept();
 }
 
 std::unique_ptr<QMenu> CTavoraView::MakeContextMenu()
@@ -1279,7 +1313,7 @@ void CTavoraView::NewEvent()
     CPlannerObject* hover = m_page.GetHoverObject();
     CPlannerObject* start = m_page.GetDragStartDay();
     CPlannerTime from;
-    if (hover != nullptr)
+    if (HasDate(hover))
         from = hover->GetDate();
     else if (m_pCurrentDay != nullptr)
         from = m_pCurrentDay->GetDate();
@@ -1435,17 +1469,18 @@ void CTavoraView::DayList()
     CPlannerData& data = m_doc.GetData();
     const CPlannerTime day = m_pCurrentDay->GetDate();
     const std::vector<CPlannerAppointment*> events = static_cast<CDayObject*>(m_pCurrentDay)->m_Events;
-    bool numbered = false;
-    {
-        std::lock_guard<std::recursive_mutex> lock(data.GetLock());
-        numbered = priorities::NumberUnsetPriorities(events);
-    }
     CDlgPriorities dialog(planner, data, day, events, this);
     (void)RunDialog(dialog);
-    if (dialog.Changed() || numbered) {
-        m_doc.GetHistory().SetModifiedMark();
-        m_doc.UpdateAllViews(doc::HINT_REDRAW);
+    // Only a change the user made marks the planner changed; unset
+    // priorities are numbered with it (moves and Sort number every row).
+    if (!dialog.Changed())
+        return;
+    {
+        std::lock_guard<std::recursive_mutex> lock(data.GetLock());
+        (void)priorities::NumberUnsetPriorities(dialog.Events());
     }
+    m_doc.GetHistory().SetModifiedMark();
+    m_doc.UpdateAllViews(doc::HINT_REDRAW);
 }
 
 void CTavoraView::Style()
@@ -1543,7 +1578,8 @@ void CTavoraView::ScrollPage(bool forward, bool wholePage)
     if (m_bBusy || ViewRecord() == nullptr)
         return;
     m_bBusy = true;
-    (void)m_page.Scroll(forward, wholePage);
+    // Held while a button, menu entry or key is used: months, not weeks.
+    (void)m_page.Scroll(forward, wholePage, (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
     OnFirstDayChanged();
 }
 
@@ -1669,15 +1705,28 @@ void CTavoraView::QuickView(int id)
         const int position = id - viewcmd::QuickCategoryFirst;
         if (position < 0 || position >= viewcmd::QuickCategoryCount)
             return;
-        // The first master category is "<None>": the list starts after it.
+        const std::vector<std::string> names = QuickViewCategories(m_doc.GetPlanner());
         m_iQuickViewCategory = position;
-        view->m_sQuickViewCategory = m_doc.GetPlanner().MasterCategoryName(position + 1);
+        view->m_sQuickViewCategory = position < static_cast<int>(names.size()) ? names[static_cast<size_t>(position)]
+                                                                                : std::string();
         view->m_bNoCategoriesFilter = false;
         break;
     }
     }
     RefreshLayerPane();
     Redraw(true);
+}
+
+std::vector<std::string> CTavoraView::QuickViewCategories(const CPlannerProperties& planner)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < planner.m_MasterCategories.GetSize(); ++i) {
+        const std::string name = planner.MasterCategoryName(i);
+        // "<None>" is not first when a name sorts before it ("2026 Goals").
+        if (planner.m_MasterCategories.GetAt(i) != nullptr && !EqualsNoCase(name, kNoCategoryName))
+            names.push_back(name);
+    }
+    return names;
 }
 
 // ---------------------------------------------------------------------------

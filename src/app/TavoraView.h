@@ -23,9 +23,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CTavoraDoc;
 class CPlannerLayout;
+class CPlannerProperties;
 class CPlannerProfile;
 class CPlannerSet;
 class QAction;
@@ -132,6 +135,9 @@ public:
     void NextTheme();
     // A quick-view command (All Layers, the filters, Off, a category).
     void QuickView(int id);
+    // The categories the quick views offer, by position: the master
+    // categories but "<None>", wherever it sorts.
+    static std::vector<std::string> QuickViewCategories(const CPlannerProperties& planner);
     // One tick of the database monitor timer.
     void MonitorTick();
     // The double-click action for the object at a window point.
@@ -199,7 +205,9 @@ private:
     void DragStep(CPagePoint point, bool finishing);
     void LeftDown(CPagePoint point);
     void LeftUp(const QPoint& windowPoint, CPagePoint point, qint64 time, Qt::KeyboardModifiers modifiers);
-    void CheckDragCreation();
+    // Creates an event when a drag went from one day to another.
+    bool CheckDragCreation();
+    void RunContextMenu(const QPoint& globalPos);
     CDayObject* DayUnder(CPagePoint point) const;
     // Repaints an object's rectangle (grown by 10 units), or only its
     // outline's edges (grown by 5) for the hover and drag-start marks.
@@ -242,6 +250,8 @@ private:
     CPlannerAppointment* m_pDragged = nullptr;
     bool m_bLeftDown = false;
     bool m_bRightDown = false;
+    // A context menu was asked for while the right button was down.
+    bool m_bMenuDue = false;
     bool m_bMoved = false;
     long m_lDragDayOffset = 0;
     bool m_bBusy = false;

@@ -7,6 +7,9 @@
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
 #include "app/TavoraDocumentHost.h"
+#include "app/TavoraView.h"
+#include "planner/Category.h"
+#include "planner/PlannerSet.h"
 #include "dialogs/DlgAppointment.h"
 #include "dialogs/EventSheet.h"
 #include "foundation/XFile.h"
@@ -298,6 +301,46 @@ TEST_F(AppDocumentTest, APlannerThatCannotBeReadIsReportedOnceWithFileAndReason)
     ASSERT_EQ(Asked().size(), 1u);
     EXPECT_TRUE(Asked()[0].text.contains(QString::fromStdString(broken))) << Asked()[0].text.toStdString();
     EXPECT_NE(Log().find("Error: cannot open '" + broken + "': "), std::string::npos);
+}
+
+// Names sort before "<None>" when they start with a digit or punctuation:
+// the Quick View menu leaves out "<None>" itself, not the first name.
+TEST_F(AppDocumentTest, TheQuickViewMenuOffersEveryCategoryButNone)
+{
+    // The program's views in a shown frame: the menu's commands go to the active one.
+    m_app->Frame()->SetViewFactory(&CTavoraView::Create);
+    m_app->Frame()->show();
+    ASSERT_TRUE(m_app->OpenDocumentFile(QString::fromStdString(Family())));
+    CPlannerProperties& planner = Doc().GetPlanner();
+    const int bills = planner.FindMasterCategory("Bills");
+    ASSERT_GE(bills, 0);
+    planner.m_MasterCategories.GetAt(bills)->m_sName = "2026 Goals";
+    planner.EnsureNoneCategory();
+    ASSERT_EQ(planner.MasterCategoryName(0), "2026 Goals");
+
+    QMenu* menu = m_app->Frame()->DynamicMenu(frame::DynamicMenu::QuickView);
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    const frame::CRange range = frame::RangeOf(frame::DynamicMenu::QuickView);
+    std::vector<QAction*> entries;
+    std::vector<std::string> names;
+    for (QAction* a : menu->actions())
+        if (range.Holds(a->property(CMainFrame::kCommandProperty).toInt())) {
+            entries.push_back(a);
+            names.push_back(a->text().toStdString());
+        }
+    std::vector<std::string> expected;
+    for (int i = 0; i < planner.m_MasterCategories.GetSize(); ++i)
+        if (planner.MasterCategoryName(i) != "<None>")
+            expected.push_back(planner.MasterCategoryName(i));
+    EXPECT_EQ(names, expected);
+    ASSERT_FALSE(entries.empty());
+
+    auto* view = dynamic_cast<CTavoraView*>(m_app->Frame()->ActiveView());
+    ASSERT_NE(view, nullptr);
+    entries.front()->trigger();
+    ASSERT_NE(view->ViewRecord(), nullptr);
+    EXPECT_EQ(view->ViewRecord()->m_sQuickViewCategory, "2026 Goals");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "common/HeadlessWidgets.h"
 #include "common/TestFiles.h"
 #include "dialogs/DlgLogo.h"
+#include "dialogs/DlgPriorities.h"
 #include "dialogs/PromptService.h"
 #include "foundation/Assert.h"
 #include "foundation/Log.h"
@@ -41,6 +42,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTest>
 #include <QThread>
 #include <QToolTip>
 
@@ -1126,6 +1128,69 @@ TEST_F(ViewEditTest, ContextMenusByObjectNameEveryCommand)
     }
 }
 
+// Through the window, as the platform delivers input: here Qt asks for the
+// context menu on the right press already, before a drag can be told from a
+// click.
+TEST_F(ViewEditTest, RightButtonThroughTheWindowDragsOrOpensTheMenuOnRelease)
+{
+    AddEvent(Timed("Board", CPlannerTime(2026, 3, 10, 9, 0, 0), 120));
+    Open();
+    QWindow* window = view->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    auto inWindow = [&](QPoint at) { return view->viewport()->mapTo(view->window(), at); };
+    int menus = 0;
+    view->SetMenuRunner([&](QMenu&, const QPoint&) -> QAction* {
+        ++menus;
+        return nullptr;
+    });
+    struct Row {
+        const char* name;
+        std::function<QPoint()> from;
+        std::function<std::vector<QPoint>()> through;
+        int sheets;
+        int menus;
+    };
+    const std::vector<Row> rows = {
+        {"right drag from 3 to 6 March", [&] { return DayPoint(CPlannerTime(2026, 3, 3)); },
+         [&] {
+             std::vector<QPoint> path;
+             for (int d = 4; d <= 6; ++d)
+                 path.push_back(DayPoint(CPlannerTime(2026, 3, d)));
+             return path;
+         },
+         1, 0},
+        {"right click on an event", [&] { return LabelPoint("Board"); }, [] { return std::vector<QPoint>(); }, 0, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        dialogs.pages.clear();
+        menus = 0;
+        const QPoint from = row.from();
+        const std::vector<QPoint> path = row.through();
+        QTest::mouseMove(window, inWindow(from));
+        QTest::mousePress(window, Qt::RightButton, Qt::NoModifier, inWindow(from));
+        EXPECT_EQ(menus, 0) << "no menu while the button is down";
+        for (QPoint p : path)
+            QTest::mouseMove(window, inWindow(p));
+        const QPoint to = path.empty() ? from : path.back();
+        QTest::mouseRelease(window, Qt::RightButton, Qt::NoModifier, inWindow(to));
+        EXPECT_EQ(int(dialogs.pages.size()), row.sheets);
+        EXPECT_EQ(menus, row.menus);
+        Rebuild();
+        // The button is up again: tooltips show.
+        QTest::mouseMove(window, inWindow(LabelPoint("Board")));
+        EXPECT_FALSE(view->TooltipText().isEmpty());
+    }
+    // The menu key still opens the menu at once (the platform sends the
+    // window a keyboard context-menu event).
+    menus = 0;
+    view->setFocus();
+    const QPoint at = inWindow(LabelPoint("Board"));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, at, window->mapToGlobal(at));
+    QCoreApplication::sendEvent(window, &key);
+    EXPECT_EQ(menus, 1);
+}
+
 TEST_F(ViewEditTest, NewEventFromTheDayMenuStartsOnThatDay)
 {
     Open();
@@ -1142,6 +1207,70 @@ TEST_F(ViewEditTest, NewEventFromTheDayMenuStartsOnThatDay)
     QCoreApplication::sendEvent(view->viewport(), &e);
     EXPECT_EQ(start, "2026-03-20");
     EXPECT_FALSE(doc->CanEditUndo()) << "a cancelled sheet adds nothing";
+}
+
+// Titles, margins and weekday labels carry no date of their own: a new event
+// never takes one from them.
+TEST_F(ViewEditTest, NewEventTakesNoDateFromObjectsWithoutOne)
+{
+    CPlannerLayout* layout = doc->GetPlanner().GetLayout(0);
+    layout->m_nMarginLeft = layout->m_nMarginRight = layout->m_nMarginTop = layout->m_nMarginBottom = 720;
+    Open();
+    auto firstOfType = [&](const CTypedPtrArray<CPlannerObject>& list, int type) -> QPoint {
+        for (CPlannerObject* o : list)
+            if (o->GetObjectType() == type && !o->GetRect(false).IsEmpty())
+                return Centre(o->GetRect(false));
+        ADD_FAILURE() << "no object of type " << type;
+        return QPoint();
+    };
+    const QPoint mar6 = DayPoint(CPlannerTime(2026, 3, 6));
+    struct Row {
+        const char* name;
+        std::function<void()> act;
+        std::function<std::string()> sheet;  // the start the sheet must get, when it opens
+    };
+    const std::vector<Row> rows = {
+        {"New Event over the title",
+         [&] {
+             Move(firstOfType(view->Page().m_Frame, PLANNER_OBJECT_TITLE_LEFT));
+             EXPECT_TRUE(view->OnCommand(viewcmd::NewEvent));
+         },
+         [] { return Day(CPlannerTime::GetCurrentTime()); }},
+        {"New Event over a month label",
+         [&] {
+             for (CPlannerObject* o : view->Page().m_MonthLabels)
+                 if (o->GetDate().GetMonth() == 3 && !o->GetRect(false).IsEmpty()) {
+                     Move(Centre(o->GetRect(false)));
+                     break;
+                 }
+             EXPECT_TRUE(view->OnCommand(viewcmd::NewEvent));
+         },
+         [] { return std::string("2026-03-01"); }},
+        {"left drag from a margin to a day",
+         [&] { Drag(firstOfType(view->Page().m_Lines, PLANNER_OBJECT_MARGIN), {mar6}, 5000); }, nullptr},
+        {"right drag from a weekday label to a day",
+         [&] { Drag(firstOfType(view->Page().m_DayLabels, PLANNER_OBJECT_DAY_LABEL), {mar6}, 9000,
+                    Qt::RightButton); },
+         nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> dates;
+        dialogs.answers.push_back([&](CPlannerAppointment& e) {
+            dates.push_back(Day(e.m_dateStart));
+            dates.push_back(Day(e.m_dateEnd));
+            return false;
+        });
+        row.act();
+        for (const std::string& d : dates)
+            EXPECT_GE(d, "2026-01-01");
+        if (row.sheet != nullptr) {
+            ASSERT_FALSE(dates.empty());
+            EXPECT_EQ(dates.front(), row.sheet());
+        }
+        dialogs.answers.clear();
+        Rebuild();
+    }
 }
 
 TEST_F(ViewEditTest, DatePaneSaysHowFarAwayADayIs)
@@ -1228,6 +1357,44 @@ TEST_F(ViewEditTest, ScrollingAndTodayMoveTheFirstDayAndTellTheFrame)
     EXPECT_EQ(TvAssertCount(), reports + 1);
 }
 
+// On a calendar (week rows) the buttons step by weeks; with Shift held they
+// step by months, as the wheel does.
+TEST_F(ViewEditTest, ShiftTurnsTheCalendarsStepsIntoMonths)
+{
+    CPlannerProperties& p = doc->GetPlanner();
+    CPlannerLayout* calendar = p.GetLayout(p.AddLayout("Calendar"));
+    calendar->m_bPlannerView = 0;
+    calendar->m_nNumMonths = 6;
+    ASSERT_TRUE(p.GetView(0)->SetLayout("Calendar"));
+    Open();
+    ASSERT_FALSE(view->Page().IsPlannerView());
+    QWindow* window = view->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    struct Row {
+        int command;
+        bool shift;
+        const char* first;  // the first day stored after the step from 1 March 2026
+    };
+    const Row rows[] = {
+        {viewcmd::Forward, false, "2026-03-08"},
+        {viewcmd::Forward, true, "2026-04-15"},
+        {viewcmd::NextPage, true, "2026-09-15"},
+        {viewcmd::Back, true, "2026-02-15"},
+        {viewcmd::PreviousPage, false, "2025-08-31"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.command << (r.shift ? " with Shift" : ""));
+        view->ViewRecord()->SetFirstDay(CPlannerTime(2026, 3, 1));
+        if (r.shift)
+            QTest::keyPress(window, Qt::Key_Shift, Qt::ShiftModifier);
+        EXPECT_TRUE(view->OnCommand(r.command));
+        if (r.shift)
+            QTest::keyRelease(window, Qt::Key_Shift, Qt::NoModifier);
+        EXPECT_EQ(Day(view->ViewRecord()->GetFirstDay()), r.first);
+        Rebuild();
+    }
+}
+
 TEST_F(ViewEditTest, QuickViewsFilterThePageAndShowInTheLayerPane)
 {
     AddEvent(Timed("Plain", CPlannerTime(2026, 3, 3, 9, 0, 0), 60));
@@ -1266,7 +1433,7 @@ TEST_F(ViewEditTest, QuickViewsFilterThePageAndShowInTheLayerPane)
     EXPECT_FALSE(doc->CanEditUndo()) << "quick views are no change to the planner";
 }
 
-TEST_F(ViewEditTest, DayListNumbersUnsetPrioritiesAndKeyStyleOpensTheThemesPage)
+TEST_F(ViewEditTest, DayListChangesThePlannerOnlyWhenItsDialogDoesAndKeyStyleOpensTheThemesPage)
 {
     AddEvent(Timed("First", CPlannerTime(2026, 3, 3, 9, 0, 0), 60));
     AddEvent(Timed("Second", CPlannerTime(2026, 3, 3, 11, 0, 0), 60));
@@ -1279,20 +1446,49 @@ TEST_F(ViewEditTest, DayListNumbersUnsetPrioritiesAndKeyStyleOpensTheThemesPage)
     ASSERT_FALSE(doc->IsModified());
     Move(DayPoint(CPlannerTime(2026, 3, 3)));
     std::string caption;
-    view->SetDialogRunner([&](QDialog& dialog) {
-        caption = dialog.objectName().toStdString();
-        return int(QDialog::Rejected);
-    });
     frame::CCommandState state;
     EXPECT_TRUE(view->OnUpdateCommand(viewcmd::DayList, state));
     EXPECT_TRUE(state.m_bEnabled);
-    EXPECT_TRUE(view->OnCommand(viewcmd::DayList));
-    EXPECT_EQ(caption, "DlgPriorities");
-    std::vector<int> priorities;
-    for (CPlannerAppointment* e : doc->GetData().m_Events)
-        priorities.push_back(e->m_Priority);
-    EXPECT_EQ(priorities, std::vector<int>({0, 1}));
-    EXPECT_TRUE(doc->IsModified());
+    auto priorityOf = [&](const std::string& subject) {
+        for (CPlannerAppointment* e : doc->GetData().m_Events)
+            if (e->m_Subject == subject)
+                return e->m_Priority;
+        return -100;
+    };
+    struct Row {
+        const char* name;
+        bool up;  // "Up" on the second row before Done, else Cancel
+        bool modified;
+    };
+    const Row rows[] = {{"cancelled", false, false}, {"second moved up", true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rebuild();
+        Move(DayPoint(CPlannerTime(2026, 3, 3)));
+        std::string moved, other;
+        view->SetDialogRunner([&](QDialog& dialog) {
+            caption = dialog.objectName().toStdString();
+            auto& order = static_cast<CDlgPriorities&>(dialog);
+            if (!row.up || order.Events().size() != 2)
+                return int(QDialog::Rejected);
+            moved = order.Events()[1]->m_Subject;
+            other = order.Events()[0]->m_Subject;
+            order.SelectRow(1);
+            order.MoveUp();
+            return int(QDialog::Accepted);
+        });
+        EXPECT_TRUE(view->OnCommand(viewcmd::DayList));
+        EXPECT_EQ(caption, "DlgPriorities");
+        EXPECT_EQ(doc->IsModified(), row.modified);
+        if (row.up) {
+            // Moves number the rows in list order.
+            EXPECT_EQ(priorityOf(moved), 0);
+            EXPECT_EQ(priorityOf(other), 1);
+        } else {
+            EXPECT_EQ(priorityOf("First"), -1);
+            EXPECT_EQ(priorityOf("Second"), -1);
+        }
+    }
 
     // No current day: the command reports and does nothing.
     Rebuild();
