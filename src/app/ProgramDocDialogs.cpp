@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "holidays/DlgAddHolidays.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 void CProgramDocHost::RenumberTitles()
@@ -20,6 +21,11 @@ void CProgramDocHost::AddToRecentFiles(const std::string& path)
 {
     if (m_fnAddToRecent)
         m_fnAddToRecent(path);
+}
+
+bool CProgramDocHost::IsModalDialogOpen() const
+{
+    return QApplication::activeModalWidget() != nullptr;
 }
 
 void CProgramDocHost::DispatchMessages()

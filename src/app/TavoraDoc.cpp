@@ -664,6 +664,10 @@ void CTavoraDoc::MonitorDatabase()
 {
     if (m_iBusy != 0 || (m_pHost != nullptr && m_pHost->IsRemindersWindowOpen()))
         return;
+    // A reload frees the events and planner records an open sheet or dialog
+    // works on; it waits until that is closed.
+    if (m_History.NestDepth() > 0 || (m_pHost != nullptr && m_pHost->IsModalDialogOpen()))
+        return;
     const long count = m_Planner.GetModCount(false);
     if (count == m_lLastModCount)
         return;

@@ -4,10 +4,13 @@
 // monitor, zoom and refresh.
 #include "DocTestSupport.h"
 
+#include "app/ProgramDocDialogs.h"
 #include "foundation/XFile.h"
 #include "planner/HolidayFile.h"
 
 #include <gtest/gtest.h>
+
+#include <QDialog>
 
 #include <fcntl.h>
 #include <filesystem>
@@ -475,6 +478,74 @@ TEST_F(TavoraDocCommands, TheDatabaseMonitorReloadsOnceAfterAnotherProgramSaved)
     ASSERT_TRUE(doc->Save(path));
     doc->MonitorDatabase();
     EXPECT_EQ(view.hints.size(), 1u);
+}
+
+// Another program saves the database while a sheet is open: the sheet's
+// event and planner copy stay valid, the edit is kept, and the reload comes
+// once the sheet's change is saved.
+TEST_F(TavoraDocCommands, TheDatabaseMonitorWaitsWhileASheetIsOpen)
+{
+    for (const bool eventSheet : {true, false}) {
+        SCOPED_TRACE(eventSheet ? "event sheet" : "properties sheet");
+        const std::string path = Open(Form::Database, eventSheet ? "Sheet" : "Props");
+        CTavoraDoc* d = doc.get();
+        auto otherSaves = [&] {
+            auto other = Reread(path);
+            other->data.AddEvent(Event("Party", CPlannerTime(2026, 8, 1, 20, 0, 0)));
+            EXPECT_TRUE(other->props.SaveDatabase(std::string()));
+            d->MonitorDatabase();
+        };
+        CScriptedPrompts prompts;
+        if (eventSheet) {
+            dialogs.eventEdits.push_back([&](CPlannerAppointment& ev, CPlannerProperties&) {
+                otherSaves();
+                ev.m_Location = "X";
+                return true;
+            });
+            ASSERT_TRUE(doc->EditEvent(doc->GetData().GetEvent(0)));
+            EXPECT_EQ(doc->GetData().GetEvent(0)->m_Location, "X");
+        } else {
+            dialogs.propertiesEdit = [&](CPlannerProperties& p) {
+                otherSaves();
+                p.AddView("Third view");
+                return true;
+            };
+            ASSERT_TRUE(doc->EditPlannerProperties());
+            EXPECT_EQ(doc->GetPlanner().GetViewCount(), 3);
+        }
+        EXPECT_EQ(Subjects(doc->GetData()), (std::vector<std::string> {"Board", "Round", "Match"}));
+        doc->MonitorDatabase();
+        EXPECT_EQ(Subjects(doc->GetData()).size(), 3u);
+        ASSERT_TRUE(doc->Save(path));
+        doc->MonitorDatabase();
+        EXPECT_EQ(Subjects(doc->GetData()), (std::vector<std::string> {"Board", "Round", "Match", "Party"}));
+        if (eventSheet)
+            EXPECT_EQ(doc->GetData().GetEvent(0)->m_Location, "X");
+        else
+            EXPECT_EQ(doc->GetPlanner().GetViewCount(), 3);
+    }
+}
+
+// Dialogs the views open on the document's events (Event Order) are modal:
+// the program's host keeps the monitor away while one is open.
+TEST_F(TavoraDocCommands, TheDatabaseMonitorWaitsWhileAModalDialogIsOpen)
+{
+    CProgramDocHost programHost;
+    doc->SetHost(&programHost);
+    const std::string path = Open(Form::Database);
+    auto other = Reread(path);
+    other->data.AddEvent(Event("Party", CPlannerTime(2026, 8, 1, 20, 0, 0)));
+    ASSERT_TRUE(other->props.SaveDatabase(std::string()));
+    CScriptedPrompts prompts;
+    {
+        QDialog dialog;
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        doc->MonitorDatabase();
+        EXPECT_EQ(Subjects(doc->GetData()).size(), 3u);
+    }
+    doc->MonitorDatabase();
+    EXPECT_EQ(Subjects(doc->GetData()).back(), "Party");
 }
 
 TEST_F(TavoraDocCommands, TheDatabaseMonitorNeverDropsUnsavedChanges)
