@@ -30,7 +30,9 @@ bool CProgramDocHost::IsModalDialogOpen() const
 
 void CProgramDocHost::DispatchMessages()
 {
-    QCoreApplication::processEvents();
+    // Clicks and keys wait until the load or save is done: an edit made
+    // during a reload would be dropped with the planner it went into.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool CProgramDocDialogs::EditEvent(CPlannerAppointment& event, CPlannerProperties& planner, int page,

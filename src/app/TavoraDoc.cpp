@@ -255,7 +255,7 @@ void CTavoraDoc::RecordChange(CFileObject* earlier, CFileObject* live, int kind)
 
 bool CTavoraDoc::NeedsAutoSave() const
 {
-    return IsModified() && !(m_FailedSaveChanges && *m_FailedSaveChanges == m_History.ChangeCount());
+    return !m_bStorageRunning && IsModified() && !(m_FailedSaveChanges && *m_FailedSaveChanges == m_History.ChangeCount());
 }
 
 // --- loading and saving ---
@@ -284,7 +284,27 @@ bool CTavoraDoc::WaitForWorker(const std::string& title, const std::string& text
     return closedOk;
 }
 
+bool CTavoraDoc::RefuseNestedStorage(const std::string& path) const
+{
+    if (!m_bStorageRunning)
+        return false;
+    CLog::Instance().Write("Error: '%s' waits: a load or save is still running\n", path.c_str());
+    return true;
+}
+
 bool CTavoraDoc::Load(const std::string& path, bool showProgress)
+{
+    // Messages run while the worker reads: a load or save asked for then
+    // would take the transfer copies from under this one.
+    if (RefuseNestedStorage(path))
+        return false;
+    m_bStorageRunning = true;
+    const bool ok = LoadInner(path, showProgress);
+    m_bStorageRunning = false;
+    return ok;
+}
+
+bool CTavoraDoc::LoadInner(const std::string& path, bool showProgress)
 {
     m_Worker.Begin(path, CBackgroundThread2::LOAD);
     const bool closedOk =
@@ -416,6 +436,10 @@ void CTavoraDoc::WriteBack(const std::vector<SavedPair>& pairs, const std::vecto
 
 bool CTavoraDoc::Save(const std::string& path)
 {
+    // Not saved now; the planner stays modified, so a later save writes it.
+    if (RefuseNestedStorage(path))
+        return false;
+    m_bStorageRunning = true;
     m_iBusy = 1;
     const std::string previousConfig = m_Planner.m_sConfigFile;
     m_Planner.SetConfigPath(CXSysVar::EscapeLiteral(path));
@@ -464,6 +488,7 @@ bool CTavoraDoc::Save(const std::string& path)
     }
     m_iAutoSavePending = 0;
     m_iBusy = 0;
+    m_bStorageRunning = false;
     if (m_pHost != nullptr)
         m_pHost->RenumberTitles();
     return ok;
@@ -662,7 +687,7 @@ void CTavoraDoc::ReconcileWindowsWithViews()
 
 void CTavoraDoc::MonitorDatabase()
 {
-    if (m_iBusy != 0 || (m_pHost != nullptr && m_pHost->IsRemindersWindowOpen()))
+    if (m_iBusy != 0 || m_bStorageRunning || (m_pHost != nullptr && m_pHost->IsRemindersWindowOpen()))
         return;
     // A reload frees the events and planner records an open sheet or dialog
     // works on; it waits until that is closed.

@@ -90,6 +90,8 @@ public:
     // --- operations other parts call
     // Records a change in the history and renumbers the frame titles.
     void RecordChange(CFileObject* earlier, CFileObject* live, int kind);
+    // Load and Save refuse (false, nothing touched, nothing shown) while
+    // another load or save runs.
     [[nodiscard]] bool Load(const std::string& path, bool showProgress);
     [[nodiscard]] bool Save(const std::string& path);
     // True when the user confirmed.
@@ -171,6 +173,10 @@ private:
     // (and, with the window, it closed with OK).
     bool WaitForWorker(const std::string& title, const std::string& text);
     void ShowError(const std::string& text);
+    // True (and logged) while a load or save runs: the one asked for now
+    // does not start.
+    bool RefuseNestedStorage(const std::string& path) const;
+    bool LoadInner(const std::string& path, bool showProgress);
     // After a load: the transfer copies become the document's planner.
     void TakeLoadedPlanner();
     // Snapshot for a save; after a good save, what the save learnt (row
@@ -204,6 +210,8 @@ private:
     std::string m_sPathName;
     bool m_bPlatformModified = false;
     int m_iBusy = 0;
+    // A load or save waits for the worker (and runs messages meanwhile).
+    bool m_bStorageRunning = false;
     int m_iAutoSavePending = 0;
     // The calendar file of the import under way, for its error message.
     std::string m_sImportFile;

@@ -226,6 +226,48 @@ TEST_P(TavoraDocThread, AChangeMadeWhileASaveRunsStaysModified)
     EXPECT_EQ(Locations(Reread(path)->data)[1], "Club");
 }
 
+// While a save waits for the worker, messages run: a second Save (another
+// click, autosave, closing), a reload or a refresh would take the transfer
+// copies from under it. It is refused and reports no success; the change it
+// was asked for stays modified and the next save writes it.
+TEST_P(TavoraDocThread, ASaveOrLoadAskedForWhileASaveRunsIsRefused)
+{
+    CScriptedPrompts prompts;
+    const std::string path = MakePlanner(GetParam());
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    Relocate(*doc, 0, "Head office");
+    doc->SetProgressWindow(nullptr);
+
+    auto changed = std::make_shared<CXEvent>();
+    doc->GetWorker().SetBeforeStepHook([changed] { changed->Wait(-1); });
+    bool nestedSave = true;
+    bool nestedLoad = true;
+    bool autoSaveWanted = true;
+    host.onDispatch = [&] {
+        Relocate(*doc, 1, "Club");
+        changed->Set();
+        autoSaveWanted = doc->NeedsAutoSave();
+        nestedSave = doc->Save(path);
+        nestedLoad = doc->Load(path, false);
+    };
+    ASSERT_TRUE(doc->Save(path));
+    doc->GetWorker().SetBeforeStepHook(nullptr);
+    EXPECT_FALSE(nestedSave);
+    EXPECT_FALSE(nestedLoad);
+    EXPECT_FALSE(autoSaveWanted);
+    EXPECT_TRUE(CPromptService::Instance().Asked().empty());
+    EXPECT_EQ(Locations(doc->GetData()).at(1), "Club");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->NeedsAutoSave());
+    auto first = Reread(path);
+    EXPECT_EQ(Locations(first->data)[0], "Head office");
+    EXPECT_EQ(Locations(first->data)[1], "");
+
+    ASSERT_TRUE(doc->Save(path));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(Locations(Reread(path)->data), (std::vector<std::string> {"Head office", "Club", ""}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, TavoraDocThread, ::testing::Values(Form::Separate, Form::Combined, Form::Database),
                          [](const auto& info) { return std::string(FormName(info.param)); });
 
