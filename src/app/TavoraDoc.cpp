@@ -544,8 +544,9 @@ bool CTavoraDoc::EditEvent(CPlannerAppointment* event, int page)
     return true;
 }
 
-bool CTavoraDoc::EditPropertiesInner(int page, int themeValue1, int themeValue2)
+bool CTavoraDoc::EditPropertiesInner(int page, int themeValue1, int themeValue2, bool& eventsReplaced)
 {
+    eventsReplaced = false;
     if (m_pDialogs == nullptr)
         return false;
     m_History.Nest(+1);
@@ -575,6 +576,7 @@ bool CTavoraDoc::EditPropertiesInner(int page, int themeValue1, int themeValue2)
             if (read.Load(CXSysVar::EscapeLiteral(m_Planner.GetEventsFile()))) {
                 // The steps point at the events that are replaced now.
                 m_History.DeleteAll();
+                eventsReplaced = true;
                 std::scoped_lock lock(m_Data.GetLock(), read.GetLock());
                 m_Data.ReleaseClearedEvents();
                 m_Data.TakeEventsFrom(read);
@@ -601,8 +603,17 @@ bool CTavoraDoc::EditPropertiesInner(int page, int themeValue1, int themeValue2)
 bool CTavoraDoc::EditPlannerProperties(int page, int themeValue1, int themeValue2)
 {
     std::unique_ptr<CFileObject> earlier(m_Planner.Clone());
-    if (!EditPropertiesInner(page, themeValue1, themeValue2))
+    bool eventsReplaced = false;
+    if (!EditPropertiesInner(page, themeValue1, themeValue2, eventsReplaced))
         return false;
+    if (eventsReplaced) {
+        // Undo would give back the old events file's path but not its events,
+        // and the next save would write these events over it: no step.
+        m_History.SetModifiedMark();
+        if (m_pHost != nullptr)
+            m_pHost->RenumberTitles();
+        return true;
+    }
     RecordChange(earlier.get(), &m_Planner, CModificationHistoryObject::MODIFY);
     return true;
 }

@@ -164,7 +164,8 @@ public:
 
 private:
     bool EditEventInner(CPlannerAppointment* event, int page);
-    bool EditPropertiesInner(int page, int themeValue1, int themeValue2);
+    // eventsReplaced: the events were read from another file.
+    bool EditPropertiesInner(int page, int themeValue1, int themeValue2, bool& eventsReplaced);
     void ImportOrRestore(bool restore);
     void AfterUndoRedo();
     int ActiveViewNumber() const;

@@ -459,6 +459,39 @@ TEST_F(TavoraDocCommands, PropertiesChangingTheViewsOpenAndCloseWindows)
     EXPECT_EQ(doc->GetPlanner().GetViewCount(), 3);
 }
 
+// The properties sheet points the planner at another events file, which is
+// read in: the edit cannot be undone (undo would put back the old path with
+// the new events, and the next save would write them over the old file).
+TEST_F(TavoraDocCommands, ReadingAnotherEventsFileCannotBeUndoneAndLeavesTheOldFileAlone)
+{
+    const std::string path = Open(Form::Separate);
+    {
+        CPlannerData other;
+        other.AddEvent(Event("Party", CPlannerTime(2026, 8, 1, 20, 0, 0)));
+        ASSERT_TRUE(other.Save(CXSysVar::EscapeLiteral(dir + "Other.dat"))) << CXFile::LastError();
+    }
+    AddEvent("Dentist");
+    ASSERT_TRUE(doc->Save(path));
+    const std::string otherFile = CXSysVar::EscapeLiteral(dir + "Other.dat");
+    dialogs.propertiesEdit = [&](CPlannerProperties& p) {
+        p.SetEventsFile(otherFile);
+        p.AddView("Third view");
+        return true;
+    };
+    CScriptedPrompts prompts;
+    ASSERT_TRUE(doc->EditPlannerProperties());
+    EXPECT_EQ(Subjects(doc->GetData()), (std::vector<std::string> {"Party"}));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FALSE(doc->CanEditUndo());
+    doc->OnEditUndo();
+    EXPECT_EQ(doc->GetPlanner().GetViewCount(), 3);
+    ASSERT_TRUE(doc->Save(path));
+    EXPECT_EQ(Subjects(Reread(dir + "Plan.dat")->data), (std::vector<std::string> {"Board", "Round", "Match", "Dentist"}));
+    auto reread = Reread(path);
+    EXPECT_EQ(Subjects(reread->data), (std::vector<std::string> {"Party"}));
+    EXPECT_EQ(reread->props.GetViewCount(), 3);
+}
+
 TEST_F(TavoraDocCommands, TheDatabaseMonitorReloadsOnceAfterAnotherProgramSaved)
 {
     const std::string path = Open(Form::Database);
