@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <unordered_set>
 
@@ -98,6 +99,18 @@ void WriteChangedFields(CPlannerAppointment& live, const CPlannerAppointment& be
     // A reminder the sheet re-armed is re-armed whole, the watcher's mark too.
     if (!(edited.m_ReminderDismissedUntil == before.m_ReminderDismissedUntil))
         live.m_bReminderShown = edited.m_bReminderShown;
+}
+
+// Whether a and b name the same file (any spelling); paths of files that
+// do not exist are compared as written.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec) && !ec)
+        return true;
+    return a == b;
 }
 
 // Moves the public holidays of one events data to another.
@@ -442,9 +455,13 @@ bool CTavoraDoc::Save(const std::string& path)
     m_bStorageRunning = true;
     m_iBusy = 1;
     const std::string previousConfig = m_Planner.m_sConfigFile;
+    const bool samePlace = SameFile(m_Planner.GetConfigPath(), path);
     m_Planner.SetConfigPath(CXSysVar::EscapeLiteral(path));
     const bool progress = CPlannerProperties::NeedsNewDatabase(path);
-    const bool rebuild = m_bRebuildOnSave && CPlannerProperties::IsDatabasePath(path);
+    // Another planner's database (the user agreed to replace it) is rebuilt
+    // whole: our records would otherwise go in beside its rows or update
+    // whichever of them has the same row number.
+    const bool rebuild = CPlannerProperties::IsDatabasePath(path) && (m_bRebuildOnSave || !samePlace);
 
     std::vector<SavedPair> pairs;
     std::vector<CFileObject*> carriedDeleted;

@@ -181,6 +181,43 @@ TEST_F(TavoraDocSave, ANewDatabaseShowsTheProgressWindowAndAnExistingOneDoesNot)
     EXPECT_EQ(Subjects(Reread(db)->data), (std::vector<std::string> {"Board", "Round", "Match"}));
 }
 
+// Save As onto another planner's database (the chooser asked to replace
+// it) leaves nothing of that planner: its rows are neither kept nor
+// overwritten with ours. Saves after that update the database in place.
+TEST_F(TavoraDocSave, SaveAsOntoAnExistingDatabaseReplacesIt)
+{
+    for (const Form form : {Form::Separate, Form::Database}) {
+        SCOPED_TRACE(FormName(form));
+        const std::string target = dir + "Other.mdb";
+        {
+            CPlannerData d;
+            CPlannerProperties p;
+            p.SetSysVar(&vars);
+            p.SetPlannerData(&d);
+            p.AddTheme("Dark");
+            p.AddView("Party view");
+            for (const char* subject : {"Party", "Picnic", "Concert", "Wedding"})
+                d.AddEvent(Event(subject, CPlannerTime(2026, 8, 1, 20, 0, 0)));
+            p.m_bCombinedFile = 1;
+            p.SetConfigPath(CXSysVar::EscapeLiteral(target));
+            ASSERT_TRUE(p.SaveDatabase(std::string(), true)) << CXFile::LastError();
+        }
+        CScriptedPrompts prompts;
+        ASSERT_TRUE(doc->OnOpenDocument(MakePlanner(form)));
+        Relocate(*doc, 1, "Club");
+        ASSERT_TRUE(doc->Save(target));
+        auto saved = Reread(target);
+        EXPECT_EQ(Subjects(saved->data), (std::vector<std::string> {"Board", "Round", "Match"}));
+        EXPECT_EQ(Locations(saved->data), (std::vector<std::string> {"", "Club", ""}));
+        EXPECT_EQ(Names(saved->props.m_PlannerList), (std::vector<std::string> {"Year view", "Sport view"}));
+        EXPECT_EQ(Names(saved->props.m_ThemeList), Names(doc->GetPlanner().m_ThemeList));
+
+        Relocate(*doc, 2, "Stadium");
+        ASSERT_TRUE(doc->Save(target));
+        EXPECT_EQ(Locations(Reread(target)->data), (std::vector<std::string> {"", "Club", "Stadium"}));
+    }
+}
+
 TEST_F(TavoraDocSave, WithoutAWorkerThreadTheStepRunsOnTheCaller)
 {
     CScriptedPrompts prompts;
