@@ -538,6 +538,8 @@ bool CTavoraDoc::EditEventInner(CPlannerAppointment* event, int page)
     std::unique_ptr<CPlannerAppointment> fields(static_cast<CPlannerAppointment*>(before->Clone()));
     std::unique_ptr<CFileObject> planner(m_Planner.Clone());
     auto* plannerCopy = static_cast<CPlannerProperties*>(planner.get());
+    // The sheet's warning, examples and style edits go by the window's view.
+    (void)plannerCopy->SetCurrentView(ActiveViewNumber());
     const bool ok = m_pDialogs->EditEvent(*fields, *plannerCopy, page, event->m_Subject + " - Event");
     if (ok) {
         std::lock_guard<std::recursive_mutex> lock(m_Data.GetLock());
@@ -782,6 +784,8 @@ void CTavoraDoc::OnViewSearch()
     if (m_pDialogs == nullptr)
         return;
     m_iBusy = 1;
+    // The sheet opened from the list goes by the window's view.
+    (void)m_Planner.SetCurrentView(ActiveViewNumber());
     if (m_pDialogs->Search(m_Data, m_Planner)) {
         m_History.SetModifiedMark();
         if (m_pHost != nullptr)

@@ -322,6 +322,31 @@ TEST_F(TavoraDocCommands, EditEventRecordsOneStepAndCancelNone)
     EXPECT_EQ(board->m_Subject, "Board meeting");
 }
 
+// The event sheet and Search work on the view of the active window (its
+// layer set decides the "not visible" warning, its theme the styles).
+TEST_F(TavoraDocCommands, TheEventSheetAndSearchSeeTheActiveView)
+{
+    Open(Form::Separate);
+    std::vector<int> seen;
+    auto sheet = [&seen](CPlannerAppointment&, CPlannerProperties& planner) {
+        seen.push_back(planner.GetCurrentView());
+        return false;
+    };
+    dialogs.search = [&seen](CPlannerData&, CPlannerProperties& planner) {
+        seen.push_back(planner.GetCurrentView());
+        return false;
+    };
+    for (const int active : {1, 0}) {
+        view.number = active;
+        dialogs.eventEdits.push_back(sheet);
+        (void)doc->EditEvent(doc->GetData().GetEvent(0));
+        doc->OnViewSearch();
+        dialogs.eventEdits.push_back(sheet);
+        doc->NewEvent(CPlannerTime(2026, 9, 1, 10, 0, 0));
+    }
+    EXPECT_EQ(seen, (std::vector<int> {1, 1, 1, 0, 0, 0}));
+}
+
 // The reminder worker dismisses the event's reminder while the sheet is
 // open. OK writes back what the sheet changed and nothing else: a dismissal
 // the sheet did not touch survives; a reminder the sheet re-armed wins.
