@@ -757,26 +757,110 @@ void CTavoraDoc::AfterUndoRedo()
     UpdateAllViews(doc::HINT_REDRAW);
 }
 
-void CTavoraDoc::OnEditUndo()
+namespace {
+
+// The records of the planner that have rows of their own in a database.
+std::vector<CFileObject*> PlannerRecords(const CPlannerProperties& p)
 {
-    bool undone;
+    std::vector<CFileObject*> out;
+    for (const CExtendedObArray* list :
+         {static_cast<const CExtendedObArray*>(&p.m_ThemeList), static_cast<const CExtendedObArray*>(&p.m_LayoutList),
+          static_cast<const CExtendedObArray*>(&p.m_MasterCategories),
+          static_cast<const CExtendedObArray*>(&p.m_PlannerList), static_cast<const CExtendedObArray*>(&p.m_ProfileList)})
+        for (CExtendedObject* o : *list)
+            if (auto* r = dynamic_cast<CFileObject*>(o))
+                out.push_back(r);
+    return out;
+}
+
+bool ActsOnPlanner(const CModificationHistoryObject* step, const CPlannerProperties& planner)
+{
+    return step != nullptr && step->m_iKind == CModificationHistoryObject::MODIFY && step->m_pCurrent == &planner;
+}
+
+} // namespace
+
+void CTavoraDoc::UndoOrRedo(bool undo)
+{
+    bool done;
     {
         std::lock_guard<std::recursive_mutex> lock(m_Data.GetLock());
-        undone = m_History.Undo();
+        const CTypedPtrArray<CModificationHistoryObject>& steps = undo ? m_History : m_History.RedoSteps();
+        const bool planner = !steps.IsEmpty() && ActsOnPlanner(steps.GetAt(steps.GetUpperBound()), m_Planner);
+        // A planner step brings back copies of the records as they were when
+        // it was taken; the rows of the records it replaces are noted first.
+        std::vector<std::unique_ptr<CFileObject>> live;
+        std::vector<std::unique_ptr<CFileObject>> deleted;
+        if (planner) {
+            for (const CFileObject* r : PlannerRecords(m_Planner))
+                live.emplace_back(r->Clone());
+            for (const CFileObject* r : m_Planner.m_DeletedRecords)
+                if (r != nullptr && r->m_lID != -1)
+                    deleted.emplace_back(r->Clone());
+        }
+        done = undo ? m_History.Undo() : m_History.Redo();
+        if (done && planner)
+            KeepPlannerRows(live, deleted);
     }
-    if (undone)
+    if (done)
         AfterUndoRedo();
+}
+
+void CTavoraDoc::KeepPlannerRows(std::vector<std::unique_ptr<CFileObject>>& live,
+                                 std::vector<std::unique_ptr<CFileObject>>& deleted)
+{
+    auto sameRow = [](const CFileObject* a, const CFileObject* b) {
+        return a->m_lID != -1 && a->m_lID == b->m_lID && a->m_sTableName == b->m_sTableName;
+    };
+    const std::vector<CFileObject*> now = PlannerRecords(m_Planner);
+    // A record takes the row of the record of its name it replaces; one
+    // that replaces none keeps a row only when that row is still there
+    // (removed but not yet saved), otherwise it is written as a new row.
+    for (CFileObject* r : now) {
+        const int64_t before = r->m_lID;
+        auto same = std::find_if(live.begin(), live.end(), [r](const std::unique_ptr<CFileObject>& l) {
+            return l && l->m_sTableName == r->m_sTableName && l->m_sName == r->m_sName;
+        });
+        if (same != live.end()) {
+            r->m_lID = (*same)->m_lID;
+            same->reset();
+        } else if (std::none_of(deleted.begin(), deleted.end(),
+                                [&](const std::unique_ptr<CFileObject>& d) { return sameRow(d.get(), r); })) {
+            r->m_lID = -1;
+        }
+        if (r->m_lID != before)
+            r->SetModified();
+    }
+    // The rows to delete at the next save are those of the records replaced
+    // and those already waiting, each once, and none a record holds now. The
+    // step's own list may name rows a save has deleted since: it is dropped.
+    auto held = [&](const CFileObject* row) {
+        return std::any_of(now.begin(), now.end(), [&](const CFileObject* r) { return sameRow(r, row); });
+    };
+    CTypedPtrArray<CFileObject>& toDelete = m_Planner.m_DeletedRecords;
+    toDelete.RemoveAll(true);
+    auto queued = [&](const CFileObject* row) {
+        for (const CFileObject* d : toDelete)
+            if (d != nullptr && sameRow(d, row))
+                return true;
+        return false;
+    };
+    for (auto* rows : {&live, &deleted})
+        for (std::unique_ptr<CFileObject>& row : *rows)
+            if (row && row->m_lID != -1 && !held(row.get()) && !queued(row.get())) {
+                row->m_bDeleted = 1;
+                toDelete.Add(row.release());
+            }
+}
+
+void CTavoraDoc::OnEditUndo()
+{
+    UndoOrRedo(true);
 }
 
 void CTavoraDoc::OnEditRedo()
 {
-    bool redone;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_Data.GetLock());
-        redone = m_History.Redo();
-    }
-    if (redone)
-        AfterUndoRedo();
+    UndoOrRedo(false);
 }
 
 void CTavoraDoc::OnViewSearch()

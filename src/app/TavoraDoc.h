@@ -15,6 +15,7 @@
 #include "planner/PlannerProperties.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -168,6 +169,13 @@ private:
     bool EditPropertiesInner(int page, int themeValue1, int themeValue2, bool& eventsReplaced);
     void ImportOrRestore(bool restore);
     void AfterUndoRedo();
+    void UndoOrRedo(bool undo);
+    // After an undo or redo of a planner step: live and deleted are the
+    // planner's records and its rows to delete from before. The records
+    // brought back take the rows that are still there, and rows no record
+    // holds any more are deleted at the next save.
+    void KeepPlannerRows(std::vector<std::unique_ptr<CFileObject>>& live,
+                         std::vector<std::unique_ptr<CFileObject>>& deleted);
     int ActiveViewNumber() const;
     // Waits for the worker: behind the progress window when title is given,
     // otherwise dispatching messages. True when the operation succeeded

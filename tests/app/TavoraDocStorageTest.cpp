@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -400,6 +402,90 @@ TEST_F(TavoraDocDatabase, RemovedRecordsLeaveTheDatabaseAndUndoneRemovalsStay)
     doc->OnEditUndo();
     ASSERT_TRUE(doc->Save(path));
     EXPECT_EQ(Names(Reread(path)->props.m_PlannerList), (std::vector<std::string> {"Year view"}));
+}
+
+} // namespace
+
+namespace {
+
+// Undo and redo after a save: the rows the save gave the events stay theirs,
+// so the database holds each event once and an undone addition goes.
+TEST_F(TavoraDocDatabase, UndoAfterASaveKeepsTheRowsTheSaveGave)
+{
+    struct Case
+    {
+        const char* name;
+        int undos;
+        int redos;
+        std::vector<std::string> subjects;
+        std::vector<std::string> locations;
+    } cases[] = {
+        {"move undone", 1, 0, {"Board", "Round", "Match", "Dentist"}, {"", "", "", ""}},
+        {"move and addition undone", 2, 0, {"Board", "Round", "Match"}, {"", "", ""}},
+        {"both undone and redone", 2, 2, {"Board", "Round", "Match", "Dentist"}, {"", "", "", "Surgery"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = MakePlanner(Form::Database);
+        CScriptedPrompts prompts;
+        ASSERT_TRUE(doc->OnOpenDocument(path));
+        AddEvent(*doc, "Dentist");
+        Relocate(*doc, 3, "Surgery");
+        ASSERT_TRUE(doc->Save(path));
+        for (int i = 0; i < c.undos; ++i) {
+            doc->OnEditUndo();
+            ASSERT_TRUE(doc->Save(path));
+        }
+        for (int i = 0; i < c.redos; ++i) {
+            doc->OnEditRedo();
+            ASSERT_TRUE(doc->Save(path));
+        }
+        auto saved = Reread(path);
+        EXPECT_EQ(Subjects(saved->data), c.subjects);
+        EXPECT_EQ(Locations(saved->data), c.locations);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The same for the planner's own records: a view added in the sheet and
+// saved goes with its undo, comes back once with its redo, and a view
+// removed and saved comes back once with its undo.
+TEST_F(TavoraDocDatabase, UndoOfThePropertiesAfterASaveKeepsEachViewOnce)
+{
+    const std::string path = MakePlanner(Form::Database);
+    CScriptedPrompts prompts;
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    // A view that comes back after its row went gets a new row, which a
+    // database lists last: the views are compared in name order.
+    auto savedViews = [&] {
+        EXPECT_TRUE(doc->Save(path));
+        std::vector<std::string> names = Names(Reread(path)->props.m_PlannerList);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    using Views = std::vector<std::string>;
+    dialogs.propertiesEdit = [](CPlannerProperties& p) {
+        p.AddView("Third view");
+        return true;
+    };
+    ASSERT_TRUE(doc->EditPlannerProperties());
+    EXPECT_EQ(savedViews(), (Views {"Sport view", "Third view", "Year view"}));
+    doc->OnEditUndo();
+    EXPECT_EQ(savedViews(), (Views {"Sport view", "Year view"}));
+    doc->OnEditRedo();
+    EXPECT_EQ(savedViews(), (Views {"Sport view", "Third view", "Year view"}));
+    EXPECT_EQ(savedViews(), (Views {"Sport view", "Third view", "Year view"}));
+
+    dialogs.propertiesEdit = [](CPlannerProperties& p) { return p.DeleteView(1); };
+    ASSERT_TRUE(doc->EditPlannerProperties());
+    EXPECT_EQ(savedViews(), (Views {"Third view", "Year view"}));
+    doc->OnEditUndo();
+    EXPECT_EQ(savedViews(), (Views {"Sport view", "Third view", "Year view"}));
+    doc->OnEditUndo();
+    EXPECT_EQ(savedViews(), (Views {"Sport view", "Year view"}));
 }
 
 } // namespace
