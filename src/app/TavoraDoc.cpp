@@ -55,6 +55,9 @@ std::string PlannerFilter()
     return filter;
 }
 
+// The chooser opens on the planner files of PlannerFilter().
+const QString kPlannerFilesFilter = QStringLiteral("Import Files (*.tv)");
+
 template <class T> void CloneInto(const CTypedPtrArray<T>& from, CTypedPtrArray<T>& to)
 {
     for (const T* record : from)
@@ -1006,7 +1009,7 @@ void CTavoraDoc::ImportOrRestore(bool restore)
         folder += "Bak/";
     const auto chosen = prompt::CPromptService::Instance().OpenFile(
         nullptr, restore ? QStringLiteral("Restore") : QStringLiteral("Import"), QString::fromStdString(folder),
-        prompt::QtFilter(QString::fromStdString(PlannerFilter())), QStringLiteral("tv"));
+        prompt::QtFilter(QString::fromStdString(PlannerFilter())), QStringLiteral("tv"), kPlannerFilesFilter);
     if (!chosen)
         return;
     std::string path = chosen->toStdString();
@@ -1129,7 +1132,7 @@ void CTavoraDoc::OnFileExportView()
     const std::string folder = CStringParser(m_Planner.GetConfigPath()).GetFolder();
     const auto chosen = prompt::CPromptService::Instance().SaveFile(
         nullptr, QStringLiteral("Export View"), QString::fromStdString(folder),
-        prompt::QtFilter(QString::fromStdString(PlannerFilter())), QStringLiteral("tv"));
+        prompt::QtFilter(QString::fromStdString(PlannerFilter())), QStringLiteral("tv"), true, kPlannerFilesFilter);
     if (!chosen)
         return;
     std::string path = chosen->toStdString();

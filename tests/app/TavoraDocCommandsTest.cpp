@@ -150,6 +150,27 @@ TEST_F(TavoraDocCommands, RestoreReplacesThePlannerAndCannotBeUndone)
     EXPECT_EQ(Subjects(Reread(path)->data), (std::vector<std::string> {"Board", "Round", "Match"}));
 }
 
+// Backups and exports are planner files: Import, Restore and Export View
+// open on that entry of the chooser's filter.
+TEST_F(TavoraDocCommands, PlannerFileChoosersOpenOnPlannerFiles)
+{
+    Open(Form::Separate);
+    const std::pair<const char*, void (CTavoraDoc::*)()> commands[] = {
+        {"import", &CTavoraDoc::OnFileImport},
+        {"restore", &CTavoraDoc::OnToolsRestore},
+        {"export", &CTavoraDoc::OnFileExportView},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        CScriptedPrompts prompts({{Answer::Cancel, {}}});
+        (doc.get()->*command)();
+        ASSERT_EQ(CPromptService::Instance().Asked().size(), 1u);
+        const prompt::Request& asked = CPromptService::Instance().Asked()[0];
+        EXPECT_EQ(asked.selectedFilter.toStdString(), "Import Files (*.tv)");
+        EXPECT_TRUE(asked.filter.split(QStringLiteral(";;")).contains(asked.selectedFilter)) << asked.filter.toStdString();
+    }
+}
+
 TEST_F(TavoraDocCommands, RestoringADatabaseRebuildsIt)
 {
     const std::string path = Open(Form::Database);
