@@ -74,6 +74,8 @@ public:
     // worker without a progress window.
     virtual void DispatchMessages() {}
     virtual bool IsRemindersWindowOpen() const { return false; }
+    // A modal dialog (one that may hold the document's events) is open.
+    virtual bool IsModalDialogOpen() const { return false; }
 };
 
 // The sheets and dialogs the document opens.

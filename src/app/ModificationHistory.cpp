@@ -17,6 +17,18 @@ void PrepareForList(CFileObject* record)
     record->SetModified();
 }
 
+// A modify step puts back the values of a record, not its place: the row it
+// was given by a save since the step was taken and its deleted mark stay.
+void CopyValues(CFileObject* live, const CFileObject* from)
+{
+    const int64_t id = live->m_lID;
+    const auto deleted = live->m_bDeleted;
+    live->Copy(from);
+    live->m_lID = id;
+    live->m_bDeleted = deleted;
+    live->SetModified();
+}
+
 } // namespace
 
 CModificationHistoryObject::~CModificationHistoryObject()
@@ -132,10 +144,8 @@ void CModificationHistory::UndoStep(CModificationHistoryObject& step)
     case CModificationHistoryObject::MODIFY:
         TV_ASSERT(step.m_pUndo);
         TV_ASSERT(step.m_pCurrent);
-        if (step.m_pUndo != nullptr && step.m_pCurrent != nullptr) {
-            step.m_pCurrent->Copy(step.m_pUndo);
-            step.m_pCurrent->SetModified();
-        }
+        if (step.m_pUndo != nullptr && step.m_pCurrent != nullptr)
+            CopyValues(step.m_pCurrent, step.m_pUndo);
         break;
     case CModificationHistoryObject::ADD:
         TV_ASSERT(step.m_pHostList);
@@ -174,10 +184,8 @@ void CModificationHistory::RedoStep(CModificationHistoryObject& step)
     switch (step.m_iKind) {
     case CModificationHistoryObject::MODIFY:
         TV_ASSERT(step.m_pCurrent);
-        if (step.m_pRedo != nullptr && step.m_pCurrent != nullptr) {
-            step.m_pCurrent->Copy(step.m_pRedo);
-            step.m_pCurrent->SetModified();
-        }
+        if (step.m_pRedo != nullptr && step.m_pCurrent != nullptr)
+            CopyValues(step.m_pCurrent, step.m_pRedo);
         break;
     case CModificationHistoryObject::ADD:
         TV_ASSERT(step.m_pHostList);

@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "holidays/DlgAddHolidays.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 void CProgramDocHost::RenumberTitles()
@@ -22,9 +23,16 @@ void CProgramDocHost::AddToRecentFiles(const std::string& path)
         m_fnAddToRecent(path);
 }
 
+bool CProgramDocHost::IsModalDialogOpen() const
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
+
 void CProgramDocHost::DispatchMessages()
 {
-    QCoreApplication::processEvents();
+    // Clicks and keys wait until the load or save is done: an edit made
+    // during a reload would be dropped with the planner it went into.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool CProgramDocDialogs::EditEvent(CPlannerAppointment& event, CPlannerProperties& planner, int page,

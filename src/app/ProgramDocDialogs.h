@@ -34,6 +34,7 @@ public:
             m_fnActivateWindow(view);
     }
     bool IsRemindersWindowOpen() const override { return m_fnRemindersOpen && m_fnRemindersOpen(); }
+    bool IsModalDialogOpen() const override;
 
     // Set by the application: the frame shows the title anew, the recent
     // list takes a file; the main frame's child windows.

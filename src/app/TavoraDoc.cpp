@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <unordered_set>
 
@@ -53,6 +54,9 @@ std::string PlannerFilter()
                   ".ini", ".ini", ".dat", ".dat", ".tv", ".tv");
     return filter;
 }
+
+// The chooser opens on the planner files of PlannerFilter().
+const QString kPlannerFilesFilter = QStringLiteral("Import Files (*.tv)");
 
 template <class T> void CloneInto(const CTypedPtrArray<T>& from, CTypedPtrArray<T>& to)
 {
@@ -98,6 +102,18 @@ void WriteChangedFields(CPlannerAppointment& live, const CPlannerAppointment& be
     // A reminder the sheet re-armed is re-armed whole, the watcher's mark too.
     if (!(edited.m_ReminderDismissedUntil == before.m_ReminderDismissedUntil))
         live.m_bReminderShown = edited.m_bReminderShown;
+}
+
+// Whether a and b name the same file (any spelling); paths of files that
+// do not exist are compared as written.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec) && !ec)
+        return true;
+    return a == b;
 }
 
 // Moves the public holidays of one events data to another.
@@ -255,7 +271,7 @@ void CTavoraDoc::RecordChange(CFileObject* earlier, CFileObject* live, int kind)
 
 bool CTavoraDoc::NeedsAutoSave() const
 {
-    return IsModified() && !(m_FailedSaveChanges && *m_FailedSaveChanges == m_History.ChangeCount());
+    return !m_bStorageRunning && IsModified() && !(m_FailedSaveChanges && *m_FailedSaveChanges == m_History.ChangeCount());
 }
 
 // --- loading and saving ---
@@ -284,7 +300,27 @@ bool CTavoraDoc::WaitForWorker(const std::string& title, const std::string& text
     return closedOk;
 }
 
+bool CTavoraDoc::RefuseNestedStorage(const std::string& path) const
+{
+    if (!m_bStorageRunning)
+        return false;
+    CLog::Instance().Write("Error: '%s' waits: a load or save is still running\n", path.c_str());
+    return true;
+}
+
 bool CTavoraDoc::Load(const std::string& path, bool showProgress)
+{
+    // Messages run while the worker reads: a load or save asked for then
+    // would take the transfer copies from under this one.
+    if (RefuseNestedStorage(path))
+        return false;
+    m_bStorageRunning = true;
+    const bool ok = LoadInner(path, showProgress);
+    m_bStorageRunning = false;
+    return ok;
+}
+
+bool CTavoraDoc::LoadInner(const std::string& path, bool showProgress)
 {
     m_Worker.Begin(path, CBackgroundThread2::LOAD);
     const bool closedOk =
@@ -416,11 +452,19 @@ void CTavoraDoc::WriteBack(const std::vector<SavedPair>& pairs, const std::vecto
 
 bool CTavoraDoc::Save(const std::string& path)
 {
+    // Not saved now; the planner stays modified, so a later save writes it.
+    if (RefuseNestedStorage(path))
+        return false;
+    m_bStorageRunning = true;
     m_iBusy = 1;
     const std::string previousConfig = m_Planner.m_sConfigFile;
+    const bool samePlace = SameFile(m_Planner.GetConfigPath(), path);
     m_Planner.SetConfigPath(CXSysVar::EscapeLiteral(path));
     const bool progress = CPlannerProperties::NeedsNewDatabase(path);
-    const bool rebuild = m_bRebuildOnSave && CPlannerProperties::IsDatabasePath(path);
+    // Another planner's database (the user agreed to replace it) is rebuilt
+    // whole: our records would otherwise go in beside its rows or update
+    // whichever of them has the same row number.
+    const bool rebuild = CPlannerProperties::IsDatabasePath(path) && (m_bRebuildOnSave || !samePlace);
 
     std::vector<SavedPair> pairs;
     std::vector<CFileObject*> carriedDeleted;
@@ -464,6 +508,7 @@ bool CTavoraDoc::Save(const std::string& path)
     }
     m_iAutoSavePending = 0;
     m_iBusy = 0;
+    m_bStorageRunning = false;
     if (m_pHost != nullptr)
         m_pHost->RenumberTitles();
     return ok;
@@ -496,6 +541,8 @@ bool CTavoraDoc::EditEventInner(CPlannerAppointment* event, int page)
     std::unique_ptr<CPlannerAppointment> fields(static_cast<CPlannerAppointment*>(before->Clone()));
     std::unique_ptr<CFileObject> planner(m_Planner.Clone());
     auto* plannerCopy = static_cast<CPlannerProperties*>(planner.get());
+    // The sheet's warning, examples and style edits go by the window's view.
+    (void)plannerCopy->SetCurrentView(ActiveViewNumber());
     const bool ok = m_pDialogs->EditEvent(*fields, *plannerCopy, page, event->m_Subject + " - Event");
     if (ok) {
         std::lock_guard<std::recursive_mutex> lock(m_Data.GetLock());
@@ -519,8 +566,9 @@ bool CTavoraDoc::EditEvent(CPlannerAppointment* event, int page)
     return true;
 }
 
-bool CTavoraDoc::EditPropertiesInner(int page, int themeValue1, int themeValue2)
+bool CTavoraDoc::EditPropertiesInner(int page, int themeValue1, int themeValue2, bool& eventsReplaced)
 {
+    eventsReplaced = false;
     if (m_pDialogs == nullptr)
         return false;
     m_History.Nest(+1);
@@ -550,6 +598,7 @@ bool CTavoraDoc::EditPropertiesInner(int page, int themeValue1, int themeValue2)
             if (read.Load(CXSysVar::EscapeLiteral(m_Planner.GetEventsFile()))) {
                 // The steps point at the events that are replaced now.
                 m_History.DeleteAll();
+                eventsReplaced = true;
                 std::scoped_lock lock(m_Data.GetLock(), read.GetLock());
                 m_Data.ReleaseClearedEvents();
                 m_Data.TakeEventsFrom(read);
@@ -576,8 +625,17 @@ bool CTavoraDoc::EditPropertiesInner(int page, int themeValue1, int themeValue2)
 bool CTavoraDoc::EditPlannerProperties(int page, int themeValue1, int themeValue2)
 {
     std::unique_ptr<CFileObject> earlier(m_Planner.Clone());
-    if (!EditPropertiesInner(page, themeValue1, themeValue2))
+    bool eventsReplaced = false;
+    if (!EditPropertiesInner(page, themeValue1, themeValue2, eventsReplaced))
         return false;
+    if (eventsReplaced) {
+        // Undo would give back the old events file's path but not its events,
+        // and the next save would write these events over it: no step.
+        m_History.SetModifiedMark();
+        if (m_pHost != nullptr)
+            m_pHost->RenumberTitles();
+        return true;
+    }
     RecordChange(earlier.get(), &m_Planner, CModificationHistoryObject::MODIFY);
     return true;
 }
@@ -662,7 +720,11 @@ void CTavoraDoc::ReconcileWindowsWithViews()
 
 void CTavoraDoc::MonitorDatabase()
 {
-    if (m_iBusy != 0 || (m_pHost != nullptr && m_pHost->IsRemindersWindowOpen()))
+    if (m_iBusy != 0 || m_bStorageRunning || (m_pHost != nullptr && m_pHost->IsRemindersWindowOpen()))
+        return;
+    // A reload frees the events and planner records an open sheet or dialog
+    // works on; it waits until that is closed.
+    if (m_History.NestDepth() > 0 || (m_pHost != nullptr && m_pHost->IsModalDialogOpen()))
         return;
     const long count = m_Planner.GetModCount(false);
     if (count == m_lLastModCount)
@@ -698,26 +760,110 @@ void CTavoraDoc::AfterUndoRedo()
     UpdateAllViews(doc::HINT_REDRAW);
 }
 
-void CTavoraDoc::OnEditUndo()
+namespace {
+
+// The records of the planner that have rows of their own in a database.
+std::vector<CFileObject*> PlannerRecords(const CPlannerProperties& p)
 {
-    bool undone;
+    std::vector<CFileObject*> out;
+    for (const CExtendedObArray* list :
+         {static_cast<const CExtendedObArray*>(&p.m_ThemeList), static_cast<const CExtendedObArray*>(&p.m_LayoutList),
+          static_cast<const CExtendedObArray*>(&p.m_MasterCategories),
+          static_cast<const CExtendedObArray*>(&p.m_PlannerList), static_cast<const CExtendedObArray*>(&p.m_ProfileList)})
+        for (CExtendedObject* o : *list)
+            if (auto* r = dynamic_cast<CFileObject*>(o))
+                out.push_back(r);
+    return out;
+}
+
+bool ActsOnPlanner(const CModificationHistoryObject* step, const CPlannerProperties& planner)
+{
+    return step != nullptr && step->m_iKind == CModificationHistoryObject::MODIFY && step->m_pCurrent == &planner;
+}
+
+} // namespace
+
+void CTavoraDoc::UndoOrRedo(bool undo)
+{
+    bool done;
     {
         std::lock_guard<std::recursive_mutex> lock(m_Data.GetLock());
-        undone = m_History.Undo();
+        const CTypedPtrArray<CModificationHistoryObject>& steps = undo ? m_History : m_History.RedoSteps();
+        const bool planner = !steps.IsEmpty() && ActsOnPlanner(steps.GetAt(steps.GetUpperBound()), m_Planner);
+        // A planner step brings back copies of the records as they were when
+        // it was taken; the rows of the records it replaces are noted first.
+        std::vector<std::unique_ptr<CFileObject>> live;
+        std::vector<std::unique_ptr<CFileObject>> deleted;
+        if (planner) {
+            for (const CFileObject* r : PlannerRecords(m_Planner))
+                live.emplace_back(r->Clone());
+            for (const CFileObject* r : m_Planner.m_DeletedRecords)
+                if (r != nullptr && r->m_lID != -1)
+                    deleted.emplace_back(r->Clone());
+        }
+        done = undo ? m_History.Undo() : m_History.Redo();
+        if (done && planner)
+            KeepPlannerRows(live, deleted);
     }
-    if (undone)
+    if (done)
         AfterUndoRedo();
+}
+
+void CTavoraDoc::KeepPlannerRows(std::vector<std::unique_ptr<CFileObject>>& live,
+                                 std::vector<std::unique_ptr<CFileObject>>& deleted)
+{
+    auto sameRow = [](const CFileObject* a, const CFileObject* b) {
+        return a->m_lID != -1 && a->m_lID == b->m_lID && a->m_sTableName == b->m_sTableName;
+    };
+    const std::vector<CFileObject*> now = PlannerRecords(m_Planner);
+    // A record takes the row of the record of its name it replaces; one
+    // that replaces none keeps a row only when that row is still there
+    // (removed but not yet saved), otherwise it is written as a new row.
+    for (CFileObject* r : now) {
+        const int64_t before = r->m_lID;
+        auto same = std::find_if(live.begin(), live.end(), [r](const std::unique_ptr<CFileObject>& l) {
+            return l && l->m_sTableName == r->m_sTableName && l->m_sName == r->m_sName;
+        });
+        if (same != live.end()) {
+            r->m_lID = (*same)->m_lID;
+            same->reset();
+        } else if (std::none_of(deleted.begin(), deleted.end(),
+                                [&](const std::unique_ptr<CFileObject>& d) { return sameRow(d.get(), r); })) {
+            r->m_lID = -1;
+        }
+        if (r->m_lID != before)
+            r->SetModified();
+    }
+    // The rows to delete at the next save are those of the records replaced
+    // and those already waiting, each once, and none a record holds now. The
+    // step's own list may name rows a save has deleted since: it is dropped.
+    auto held = [&](const CFileObject* row) {
+        return std::any_of(now.begin(), now.end(), [&](const CFileObject* r) { return sameRow(r, row); });
+    };
+    CTypedPtrArray<CFileObject>& toDelete = m_Planner.m_DeletedRecords;
+    toDelete.RemoveAll(true);
+    auto queued = [&](const CFileObject* row) {
+        for (const CFileObject* d : toDelete)
+            if (d != nullptr && sameRow(d, row))
+                return true;
+        return false;
+    };
+    for (auto* rows : {&live, &deleted})
+        for (std::unique_ptr<CFileObject>& row : *rows)
+            if (row && row->m_lID != -1 && !held(row.get()) && !queued(row.get())) {
+                row->m_bDeleted = 1;
+                toDelete.Add(row.release());
+            }
+}
+
+void CTavoraDoc::OnEditUndo()
+{
+    UndoOrRedo(true);
 }
 
 void CTavoraDoc::OnEditRedo()
 {
-    bool redone;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_Data.GetLock());
-        redone = m_History.Redo();
-    }
-    if (redone)
-        AfterUndoRedo();
+    UndoOrRedo(false);
 }
 
 void CTavoraDoc::OnViewSearch()
@@ -725,6 +871,8 @@ void CTavoraDoc::OnViewSearch()
     if (m_pDialogs == nullptr)
         return;
     m_iBusy = 1;
+    // The sheet opened from the list goes by the window's view.
+    (void)m_Planner.SetCurrentView(ActiveViewNumber());
     if (m_pDialogs->Search(m_Data, m_Planner)) {
         m_History.SetModifiedMark();
         if (m_pHost != nullptr)
@@ -861,7 +1009,7 @@ void CTavoraDoc::ImportOrRestore(bool restore)
         folder += "Bak/";
     const auto chosen = prompt::CPromptService::Instance().OpenFile(
         nullptr, restore ? QStringLiteral("Restore") : QStringLiteral("Import"), QString::fromStdString(folder),
-        prompt::QtFilter(QString::fromStdString(PlannerFilter())), QStringLiteral("tv"));
+        prompt::QtFilter(QString::fromStdString(PlannerFilter())), QStringLiteral("tv"), kPlannerFilesFilter);
     if (!chosen)
         return;
     std::string path = chosen->toStdString();
@@ -984,7 +1132,7 @@ void CTavoraDoc::OnFileExportView()
     const std::string folder = CStringParser(m_Planner.GetConfigPath()).GetFolder();
     const auto chosen = prompt::CPromptService::Instance().SaveFile(
         nullptr, QStringLiteral("Export View"), QString::fromStdString(folder),
-        prompt::QtFilter(QString::fromStdString(PlannerFilter())), QStringLiteral("tv"));
+        prompt::QtFilter(QString::fromStdString(PlannerFilter())), QStringLiteral("tv"), true, kPlannerFilesFilter);
     if (!chosen)
         return;
     std::string path = chosen->toStdString();

@@ -15,6 +15,7 @@
 #include "planner/PlannerProperties.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +91,8 @@ public:
     // --- operations other parts call
     // Records a change in the history and renumbers the frame titles.
     void RecordChange(CFileObject* earlier, CFileObject* live, int kind);
+    // Load and Save refuse (false, nothing touched, nothing shown) while
+    // another load or save runs.
     [[nodiscard]] bool Load(const std::string& path, bool showProgress);
     [[nodiscard]] bool Save(const std::string& path);
     // True when the user confirmed.
@@ -162,15 +165,27 @@ public:
 
 private:
     bool EditEventInner(CPlannerAppointment* event, int page);
-    bool EditPropertiesInner(int page, int themeValue1, int themeValue2);
+    // eventsReplaced: the events were read from another file.
+    bool EditPropertiesInner(int page, int themeValue1, int themeValue2, bool& eventsReplaced);
     void ImportOrRestore(bool restore);
     void AfterUndoRedo();
+    void UndoOrRedo(bool undo);
+    // After an undo or redo of a planner step: live and deleted are the
+    // planner's records and its rows to delete from before. The records
+    // brought back take the rows that are still there, and rows no record
+    // holds any more are deleted at the next save.
+    void KeepPlannerRows(std::vector<std::unique_ptr<CFileObject>>& live,
+                         std::vector<std::unique_ptr<CFileObject>>& deleted);
     int ActiveViewNumber() const;
     // Waits for the worker: behind the progress window when title is given,
     // otherwise dispatching messages. True when the operation succeeded
     // (and, with the window, it closed with OK).
     bool WaitForWorker(const std::string& title, const std::string& text);
     void ShowError(const std::string& text);
+    // True (and logged) while a load or save runs: the one asked for now
+    // does not start.
+    bool RefuseNestedStorage(const std::string& path) const;
+    bool LoadInner(const std::string& path, bool showProgress);
     // After a load: the transfer copies become the document's planner.
     void TakeLoadedPlanner();
     // Snapshot for a save; after a good save, what the save learnt (row
@@ -204,6 +219,8 @@ private:
     std::string m_sPathName;
     bool m_bPlatformModified = false;
     int m_iBusy = 0;
+    // A load or save waits for the worker (and runs messages meanwhile).
+    bool m_bStorageRunning = false;
     int m_iAutoSavePending = 0;
     // The calendar file of the import under way, for its error message.
     std::string m_sImportFile;

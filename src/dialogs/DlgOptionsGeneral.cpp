@@ -256,7 +256,7 @@ void CDlgOptionsGeneral::BrowseDefaultDataFile()
     // The setting names the events file a new planner is given, which need
     // not exist yet.
     std::optional<QString> chosen = prompt::CPromptService::Instance().OpenFile(
-        this, QStringLiteral("Default Events File"), start, filter, QStringLiteral("dat"), true);
+        this, QStringLiteral("Default Events File"), start, filter, QStringLiteral("dat"), {}, true);
     if (chosen && !chosen->isEmpty())
         m_pDefaultDataFile->setText(*chosen);
 }

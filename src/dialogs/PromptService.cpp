@@ -181,7 +181,8 @@ Answer CPromptService::Message(QWidget* parent, const QString& text, Buttons but
 }
 
 std::optional<QString> CPromptService::OpenFile(QWidget* parent, const QString& title, const QString& startPath,
-                                                const QString& filter, const QString& defaultSuffix, bool mayBeNew)
+                                                const QString& filter, const QString& defaultSuffix,
+                                                const QString& selectedFilter, bool mayBeNew)
 {
     Request request;
     request.kind = Kind::OpenFile;
@@ -189,6 +190,7 @@ std::optional<QString> CPromptService::OpenFile(QWidget* parent, const QString& 
     request.startPath = startPath;
     request.filter = filter;
     request.defaultSuffix = defaultSuffix;
+    request.selectedFilter = selectedFilter;
     request.mayBeNew = mayBeNew;
     if (std::optional<Reply> reply = Scripted(request)) {
         if (reply->answer == Answer::Cancel)
@@ -199,6 +201,8 @@ std::optional<QString> CPromptService::OpenFile(QWidget* parent, const QString& 
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(mayBeNew ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(defaultSuffix);
+    if (!selectedFilter.isEmpty())
+        dialog.selectNameFilter(selectedFilter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return WithSuffix(dialog.selectedFiles().first(), defaultSuffix);
@@ -206,7 +210,7 @@ std::optional<QString> CPromptService::OpenFile(QWidget* parent, const QString& 
 
 std::optional<QString> CPromptService::SaveFile(QWidget* parent, const QString& title, const QString& startPath,
                                                 const QString& filter, const QString& defaultSuffix,
-                                                bool confirmOverwrite)
+                                                bool confirmOverwrite, const QString& selectedFilter)
 {
     Request request;
     request.kind = Kind::SaveFile;
@@ -215,6 +219,7 @@ std::optional<QString> CPromptService::SaveFile(QWidget* parent, const QString& 
     request.filter = filter;
     request.defaultSuffix = defaultSuffix;
     request.confirmOverwrite = confirmOverwrite;
+    request.selectedFilter = selectedFilter;
     if (std::optional<Reply> reply = Scripted(request)) {
         if (reply->answer == Answer::Cancel)
             return std::nullopt;
@@ -225,6 +230,8 @@ std::optional<QString> CPromptService::SaveFile(QWidget* parent, const QString& 
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+    if (!selectedFilter.isEmpty())
+        dialog.selectNameFilter(selectedFilter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return WithSuffix(dialog.selectedFiles().first(), defaultSuffix);

@@ -35,7 +35,8 @@ struct Request
     QString filter;         // chooser: Qt filter ("Planners (*.tv *.ini);;All Files (*)")
     QString defaultSuffix;  // chooser: appended when the chosen name has none (without the dot)
     bool confirmOverwrite = false;
-    bool mayBeNew = false; // open-file chooser: a name that does not exist yet is taken
+    QString selectedFilter; // chooser: the filter it opens on (empty: the first)
+    bool mayBeNew = false;  // open-file chooser: a name that does not exist yet is taken
 };
 
 // A scripted reply. For a message only `answer` counts; for a chooser an
@@ -59,12 +60,13 @@ public:
     [[nodiscard]] Answer Message(QWidget* parent, const QString& text, Buttons buttons = Buttons::Ok,
                                  Icon icon = Icon::None, const QString& caption = QStringLiteral("Tavora"));
 
+    // selectedFilter: one of filter's entries ("Import Files (*.tv)") to open on.
     [[nodiscard]] std::optional<QString> OpenFile(QWidget* parent, const QString& title, const QString& startPath,
                                                   const QString& filter, const QString& defaultSuffix = {},
-                                                  bool mayBeNew = false);
+                                                  const QString& selectedFilter = {}, bool mayBeNew = false);
     [[nodiscard]] std::optional<QString> SaveFile(QWidget* parent, const QString& title, const QString& startPath,
                                                   const QString& filter, const QString& defaultSuffix = {},
-                                                  bool confirmOverwrite = true);
+                                                  bool confirmOverwrite = true, const QString& selectedFilter = {});
     [[nodiscard]] std::optional<QString> Folder(QWidget* parent, const QString& title, const QString& startPath);
     [[nodiscard]] std::optional<QColor> Colour(QWidget* parent, const QString& title, const QColor& start);
     [[nodiscard]] std::optional<QFont> Font(QWidget* parent, const QString& title, const QFont& start);

@@ -4,10 +4,13 @@
 // monitor, zoom and refresh.
 #include "DocTestSupport.h"
 
+#include "app/ProgramDocDialogs.h"
 #include "foundation/XFile.h"
 #include "planner/HolidayFile.h"
 
 #include <gtest/gtest.h>
+
+#include <QDialog>
 
 #include <fcntl.h>
 #include <filesystem>
@@ -145,6 +148,27 @@ TEST_F(TavoraDocCommands, RestoreReplacesThePlannerAndCannotBeUndone)
     // Saved, the planner's own file holds the restored planner.
     ASSERT_TRUE(doc->Save(path));
     EXPECT_EQ(Subjects(Reread(path)->data), (std::vector<std::string> {"Board", "Round", "Match"}));
+}
+
+// Backups and exports are planner files: Import, Restore and Export View
+// open on that entry of the chooser's filter.
+TEST_F(TavoraDocCommands, PlannerFileChoosersOpenOnPlannerFiles)
+{
+    Open(Form::Separate);
+    const std::pair<const char*, void (CTavoraDoc::*)()> commands[] = {
+        {"import", &CTavoraDoc::OnFileImport},
+        {"restore", &CTavoraDoc::OnToolsRestore},
+        {"export", &CTavoraDoc::OnFileExportView},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        CScriptedPrompts prompts({{Answer::Cancel, {}}});
+        (doc.get()->*command)();
+        ASSERT_EQ(CPromptService::Instance().Asked().size(), 1u);
+        const prompt::Request& asked = CPromptService::Instance().Asked()[0];
+        EXPECT_EQ(asked.selectedFilter.toStdString(), "Import Files (*.tv)");
+        EXPECT_TRUE(asked.filter.split(QStringLiteral(";;")).contains(asked.selectedFilter)) << asked.filter.toStdString();
+    }
 }
 
 TEST_F(TavoraDocCommands, RestoringADatabaseRebuildsIt)
@@ -319,6 +343,31 @@ TEST_F(TavoraDocCommands, EditEventRecordsOneStepAndCancelNone)
     EXPECT_EQ(board->m_Subject, "Board meeting");
 }
 
+// The event sheet and Search work on the view of the active window (its
+// layer set decides the "not visible" warning, its theme the styles).
+TEST_F(TavoraDocCommands, TheEventSheetAndSearchSeeTheActiveView)
+{
+    Open(Form::Separate);
+    std::vector<int> seen;
+    auto sheet = [&seen](CPlannerAppointment&, CPlannerProperties& planner) {
+        seen.push_back(planner.GetCurrentView());
+        return false;
+    };
+    dialogs.search = [&seen](CPlannerData&, CPlannerProperties& planner) {
+        seen.push_back(planner.GetCurrentView());
+        return false;
+    };
+    for (const int active : {1, 0}) {
+        view.number = active;
+        dialogs.eventEdits.push_back(sheet);
+        (void)doc->EditEvent(doc->GetData().GetEvent(0));
+        doc->OnViewSearch();
+        dialogs.eventEdits.push_back(sheet);
+        doc->NewEvent(CPlannerTime(2026, 9, 1, 10, 0, 0));
+    }
+    EXPECT_EQ(seen, (std::vector<int> {1, 1, 1, 0, 0, 0}));
+}
+
 // The reminder worker dismisses the event's reminder while the sheet is
 // open. OK writes back what the sheet changed and nothing else: a dismissal
 // the sheet did not touch survives; a reminder the sheet re-armed wins.
@@ -456,6 +505,39 @@ TEST_F(TavoraDocCommands, PropertiesChangingTheViewsOpenAndCloseWindows)
     EXPECT_EQ(doc->GetPlanner().GetViewCount(), 3);
 }
 
+// The properties sheet points the planner at another events file, which is
+// read in: the edit cannot be undone (undo would put back the old path with
+// the new events, and the next save would write them over the old file).
+TEST_F(TavoraDocCommands, ReadingAnotherEventsFileCannotBeUndoneAndLeavesTheOldFileAlone)
+{
+    const std::string path = Open(Form::Separate);
+    {
+        CPlannerData other;
+        other.AddEvent(Event("Party", CPlannerTime(2026, 8, 1, 20, 0, 0)));
+        ASSERT_TRUE(other.Save(CXSysVar::EscapeLiteral(dir + "Other.dat"))) << CXFile::LastError();
+    }
+    AddEvent("Dentist");
+    ASSERT_TRUE(doc->Save(path));
+    const std::string otherFile = CXSysVar::EscapeLiteral(dir + "Other.dat");
+    dialogs.propertiesEdit = [&](CPlannerProperties& p) {
+        p.SetEventsFile(otherFile);
+        p.AddView("Third view");
+        return true;
+    };
+    CScriptedPrompts prompts;
+    ASSERT_TRUE(doc->EditPlannerProperties());
+    EXPECT_EQ(Subjects(doc->GetData()), (std::vector<std::string> {"Party"}));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FALSE(doc->CanEditUndo());
+    doc->OnEditUndo();
+    EXPECT_EQ(doc->GetPlanner().GetViewCount(), 3);
+    ASSERT_TRUE(doc->Save(path));
+    EXPECT_EQ(Subjects(Reread(dir + "Plan.dat")->data), (std::vector<std::string> {"Board", "Round", "Match", "Dentist"}));
+    auto reread = Reread(path);
+    EXPECT_EQ(Subjects(reread->data), (std::vector<std::string> {"Party"}));
+    EXPECT_EQ(reread->props.GetViewCount(), 3);
+}
+
 TEST_F(TavoraDocCommands, TheDatabaseMonitorReloadsOnceAfterAnotherProgramSaved)
 {
     const std::string path = Open(Form::Database);
@@ -475,6 +557,74 @@ TEST_F(TavoraDocCommands, TheDatabaseMonitorReloadsOnceAfterAnotherProgramSaved)
     ASSERT_TRUE(doc->Save(path));
     doc->MonitorDatabase();
     EXPECT_EQ(view.hints.size(), 1u);
+}
+
+// Another program saves the database while a sheet is open: the sheet's
+// event and planner copy stay valid, the edit is kept, and the reload comes
+// once the sheet's change is saved.
+TEST_F(TavoraDocCommands, TheDatabaseMonitorWaitsWhileASheetIsOpen)
+{
+    for (const bool eventSheet : {true, false}) {
+        SCOPED_TRACE(eventSheet ? "event sheet" : "properties sheet");
+        const std::string path = Open(Form::Database, eventSheet ? "Sheet" : "Props");
+        CTavoraDoc* d = doc.get();
+        auto otherSaves = [&] {
+            auto other = Reread(path);
+            other->data.AddEvent(Event("Party", CPlannerTime(2026, 8, 1, 20, 0, 0)));
+            EXPECT_TRUE(other->props.SaveDatabase(std::string()));
+            d->MonitorDatabase();
+        };
+        CScriptedPrompts prompts;
+        if (eventSheet) {
+            dialogs.eventEdits.push_back([&](CPlannerAppointment& ev, CPlannerProperties&) {
+                otherSaves();
+                ev.m_Location = "X";
+                return true;
+            });
+            ASSERT_TRUE(doc->EditEvent(doc->GetData().GetEvent(0)));
+            EXPECT_EQ(doc->GetData().GetEvent(0)->m_Location, "X");
+        } else {
+            dialogs.propertiesEdit = [&](CPlannerProperties& p) {
+                otherSaves();
+                p.AddView("Third view");
+                return true;
+            };
+            ASSERT_TRUE(doc->EditPlannerProperties());
+            EXPECT_EQ(doc->GetPlanner().GetViewCount(), 3);
+        }
+        EXPECT_EQ(Subjects(doc->GetData()), (std::vector<std::string> {"Board", "Round", "Match"}));
+        doc->MonitorDatabase();
+        EXPECT_EQ(Subjects(doc->GetData()).size(), 3u);
+        ASSERT_TRUE(doc->Save(path));
+        doc->MonitorDatabase();
+        EXPECT_EQ(Subjects(doc->GetData()), (std::vector<std::string> {"Board", "Round", "Match", "Party"}));
+        if (eventSheet)
+            EXPECT_EQ(doc->GetData().GetEvent(0)->m_Location, "X");
+        else
+            EXPECT_EQ(doc->GetPlanner().GetViewCount(), 3);
+    }
+}
+
+// Dialogs the views open on the document's events (Event Order) are modal:
+// the program's host keeps the monitor away while one is open.
+TEST_F(TavoraDocCommands, TheDatabaseMonitorWaitsWhileAModalDialogIsOpen)
+{
+    CProgramDocHost programHost;
+    doc->SetHost(&programHost);
+    const std::string path = Open(Form::Database);
+    auto other = Reread(path);
+    other->data.AddEvent(Event("Party", CPlannerTime(2026, 8, 1, 20, 0, 0)));
+    ASSERT_TRUE(other->props.SaveDatabase(std::string()));
+    CScriptedPrompts prompts;
+    {
+        QDialog dialog;
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        doc->MonitorDatabase();
+        EXPECT_EQ(Subjects(doc->GetData()).size(), 3u);
+    }
+    doc->MonitorDatabase();
+    EXPECT_EQ(Subjects(doc->GetData()).back(), "Party");
 }
 
 TEST_F(TavoraDocCommands, TheDatabaseMonitorNeverDropsUnsavedChanges)

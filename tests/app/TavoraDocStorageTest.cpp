@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,6 +183,43 @@ TEST_F(TavoraDocSave, ANewDatabaseShowsTheProgressWindowAndAnExistingOneDoesNot)
     EXPECT_EQ(Subjects(Reread(db)->data), (std::vector<std::string> {"Board", "Round", "Match"}));
 }
 
+// Save As onto another planner's database (the chooser asked to replace
+// it) leaves nothing of that planner: its rows are neither kept nor
+// overwritten with ours. Saves after that update the database in place.
+TEST_F(TavoraDocSave, SaveAsOntoAnExistingDatabaseReplacesIt)
+{
+    for (const Form form : {Form::Separate, Form::Database}) {
+        SCOPED_TRACE(FormName(form));
+        const std::string target = dir + "Other.mdb";
+        {
+            CPlannerData d;
+            CPlannerProperties p;
+            p.SetSysVar(&vars);
+            p.SetPlannerData(&d);
+            p.AddTheme("Dark");
+            p.AddView("Party view");
+            for (const char* subject : {"Party", "Picnic", "Concert", "Wedding"})
+                d.AddEvent(Event(subject, CPlannerTime(2026, 8, 1, 20, 0, 0)));
+            p.m_bCombinedFile = 1;
+            p.SetConfigPath(CXSysVar::EscapeLiteral(target));
+            ASSERT_TRUE(p.SaveDatabase(std::string(), true)) << CXFile::LastError();
+        }
+        CScriptedPrompts prompts;
+        ASSERT_TRUE(doc->OnOpenDocument(MakePlanner(form)));
+        Relocate(*doc, 1, "Club");
+        ASSERT_TRUE(doc->Save(target));
+        auto saved = Reread(target);
+        EXPECT_EQ(Subjects(saved->data), (std::vector<std::string> {"Board", "Round", "Match"}));
+        EXPECT_EQ(Locations(saved->data), (std::vector<std::string> {"", "Club", ""}));
+        EXPECT_EQ(Names(saved->props.m_PlannerList), (std::vector<std::string> {"Year view", "Sport view"}));
+        EXPECT_EQ(Names(saved->props.m_ThemeList), Names(doc->GetPlanner().m_ThemeList));
+
+        Relocate(*doc, 2, "Stadium");
+        ASSERT_TRUE(doc->Save(target));
+        EXPECT_EQ(Locations(Reread(target)->data), (std::vector<std::string> {"", "Club", "Stadium"}));
+    }
+}
+
 TEST_F(TavoraDocSave, WithoutAWorkerThreadTheStepRunsOnTheCaller)
 {
     CScriptedPrompts prompts;
@@ -224,6 +263,48 @@ TEST_P(TavoraDocThread, AChangeMadeWhileASaveRunsStaysModified)
     ASSERT_TRUE(doc->Save(path));
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(Locations(Reread(path)->data)[1], "Club");
+}
+
+// While a save waits for the worker, messages run: a second Save (another
+// click, autosave, closing), a reload or a refresh would take the transfer
+// copies from under it. It is refused and reports no success; the change it
+// was asked for stays modified and the next save writes it.
+TEST_P(TavoraDocThread, ASaveOrLoadAskedForWhileASaveRunsIsRefused)
+{
+    CScriptedPrompts prompts;
+    const std::string path = MakePlanner(GetParam());
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    Relocate(*doc, 0, "Head office");
+    doc->SetProgressWindow(nullptr);
+
+    auto changed = std::make_shared<CXEvent>();
+    doc->GetWorker().SetBeforeStepHook([changed] { changed->Wait(-1); });
+    bool nestedSave = true;
+    bool nestedLoad = true;
+    bool autoSaveWanted = true;
+    host.onDispatch = [&] {
+        Relocate(*doc, 1, "Club");
+        changed->Set();
+        autoSaveWanted = doc->NeedsAutoSave();
+        nestedSave = doc->Save(path);
+        nestedLoad = doc->Load(path, false);
+    };
+    ASSERT_TRUE(doc->Save(path));
+    doc->GetWorker().SetBeforeStepHook(nullptr);
+    EXPECT_FALSE(nestedSave);
+    EXPECT_FALSE(nestedLoad);
+    EXPECT_FALSE(autoSaveWanted);
+    EXPECT_TRUE(CPromptService::Instance().Asked().empty());
+    EXPECT_EQ(Locations(doc->GetData()).at(1), "Club");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->NeedsAutoSave());
+    auto first = Reread(path);
+    EXPECT_EQ(Locations(first->data)[0], "Head office");
+    EXPECT_EQ(Locations(first->data)[1], "");
+
+    ASSERT_TRUE(doc->Save(path));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(Locations(Reread(path)->data), (std::vector<std::string> {"Head office", "Club", ""}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, TavoraDocThread, ::testing::Values(Form::Separate, Form::Combined, Form::Database),
@@ -321,6 +402,90 @@ TEST_F(TavoraDocDatabase, RemovedRecordsLeaveTheDatabaseAndUndoneRemovalsStay)
     doc->OnEditUndo();
     ASSERT_TRUE(doc->Save(path));
     EXPECT_EQ(Names(Reread(path)->props.m_PlannerList), (std::vector<std::string> {"Year view"}));
+}
+
+} // namespace
+
+namespace {
+
+// Undo and redo after a save: the rows the save gave the events stay theirs,
+// so the database holds each event once and an undone addition goes.
+TEST_F(TavoraDocDatabase, UndoAfterASaveKeepsTheRowsTheSaveGave)
+{
+    struct Case
+    {
+        const char* name;
+        int undos;
+        int redos;
+        std::vector<std::string> subjects;
+        std::vector<std::string> locations;
+    } cases[] = {
+        {"move undone", 1, 0, {"Board", "Round", "Match", "Dentist"}, {"", "", "", ""}},
+        {"move and addition undone", 2, 0, {"Board", "Round", "Match"}, {"", "", ""}},
+        {"both undone and redone", 2, 2, {"Board", "Round", "Match", "Dentist"}, {"", "", "", "Surgery"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = MakePlanner(Form::Database);
+        CScriptedPrompts prompts;
+        ASSERT_TRUE(doc->OnOpenDocument(path));
+        AddEvent(*doc, "Dentist");
+        Relocate(*doc, 3, "Surgery");
+        ASSERT_TRUE(doc->Save(path));
+        for (int i = 0; i < c.undos; ++i) {
+            doc->OnEditUndo();
+            ASSERT_TRUE(doc->Save(path));
+        }
+        for (int i = 0; i < c.redos; ++i) {
+            doc->OnEditRedo();
+            ASSERT_TRUE(doc->Save(path));
+        }
+        auto saved = Reread(path);
+        EXPECT_EQ(Subjects(saved->data), c.subjects);
+        EXPECT_EQ(Locations(saved->data), c.locations);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The same for the planner's own records: a view added in the sheet and
+// saved goes with its undo, comes back once with its redo, and a view
+// removed and saved comes back once with its undo.
+TEST_F(TavoraDocDatabase, UndoOfThePropertiesAfterASaveKeepsEachViewOnce)
+{
+    const std::string path = MakePlanner(Form::Database);
+    CScriptedPrompts prompts;
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    // A view that comes back after its row went gets a new row, which a
+    // database lists last: the views are compared in name order.
+    auto savedViews = [&] {
+        EXPECT_TRUE(doc->Save(path));
+        std::vector<std::string> names = Names(Reread(path)->props.m_PlannerList);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    using Views = std::vector<std::string>;
+    dialogs.propertiesEdit = [](CPlannerProperties& p) {
+        p.AddView("Third view");
+        return true;
+    };
+    ASSERT_TRUE(doc->EditPlannerProperties());
+    EXPECT_EQ(savedViews(), (Views {"Sport view", "Third view", "Year view"}));
+    doc->OnEditUndo();
+    EXPECT_EQ(savedViews(), (Views {"Sport view", "Year view"}));
+    doc->OnEditRedo();
+    EXPECT_EQ(savedViews(), (Views {"Sport view", "Third view", "Year view"}));
+    EXPECT_EQ(savedViews(), (Views {"Sport view", "Third view", "Year view"}));
+
+    dialogs.propertiesEdit = [](CPlannerProperties& p) { return p.DeleteView(1); };
+    ASSERT_TRUE(doc->EditPlannerProperties());
+    EXPECT_EQ(savedViews(), (Views {"Third view", "Year view"}));
+    doc->OnEditUndo();
+    EXPECT_EQ(savedViews(), (Views {"Sport view", "Third view", "Year view"}));
+    doc->OnEditUndo();
+    EXPECT_EQ(savedViews(), (Views {"Sport view", "Year view"}));
 }
 
 } // namespace

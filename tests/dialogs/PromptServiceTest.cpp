@@ -57,7 +57,7 @@ TEST(PromptService, TheOpenFileChooserTakesANewNameOnlyWhenAsked)
         });
         EXPECT_FALSE(CPromptService::Instance()
                          .OpenFile(nullptr, QStringLiteral("Events"), QString(), QString(), QStringLiteral("dat"),
-                                   mayBeNew)
+                                   QString(), mayBeNew)
                          .has_value());
         ASSERT_TRUE(mode.has_value()) << "the chooser was not shown";
         EXPECT_EQ(*mode, mayBeNew ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
