@@ -517,7 +517,9 @@ void CPlannerData::FinishImport(CExtendedObArray& imported, int mode)
     if (mode == 1) {
         MergeEvents(imported);
     } else if (mode == 0) {
-        DeleteAllEventsLocked();
+        // As "Clear ALL Events": the old events stay until a save, which
+        // still has to delete their rows in a database planner.
+        ClearAllEvents();
         for (CExtendedObject* p : imported) {
             if (auto* ev = dynamic_cast<CPlannerAppointment*>(p))
                 m_Events.Add(ev);

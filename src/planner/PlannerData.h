@@ -86,8 +86,9 @@ public:
     // ReleaseClearedEvents() or the destruction of this object.
     void ClearAllEvents();
     void ReleaseClearedEvents();
-    // The events ClearAllEvents() took out of the list and not yet released
-    // (a database save still has to delete their rows).
+    // The events ClearAllEvents() (or a replacing import) took out of the
+    // list and not yet released (a database save still has to delete their
+    // rows).
     const CTypedPtrArray<CPlannerAppointment>& ClearedEvents() const { return m_Cleared; }
     int EventCount() const;
     CPlannerAppointment* GetEvent(int i) const;
@@ -150,8 +151,9 @@ public:
 
     // --- import
     // Adds the master category "Outlook" to the owner; mode 1 merges the
-    // imported events, mode 0 replaces all events by them, other modes change
-    // nothing; then rebuilds the due list.
+    // imported events, mode 0 replaces all events by them (the old ones go
+    // as with ClearAllEvents()), other modes change nothing; then rebuilds
+    // the due list.
     void FinishImport(CExtendedObArray& imported, int mode);
 
     // Reads a calendar file into the import list; true when the whole file

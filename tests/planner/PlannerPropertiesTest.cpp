@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -468,4 +470,85 @@ TEST_F(Planner, BigPlannerRoundTrip)
     Link(back, backData);
     ASSERT_TRUE(back.Read(dir + "Big.tv"));
     ExpectSameLists(data.m_Events, backData.m_Events);
+}
+
+namespace {
+
+// "Subject[Category|Category]" for every event, sorted: what a reload must
+// give back whatever the storage form.
+std::vector<std::string> Describe(const CPlannerData& d)
+{
+    std::vector<std::string> out;
+    for (const CPlannerAppointment* ev : d.m_Events) {
+        std::string text = ev->m_Subject + "[";
+        for (size_t i = 0; i < ev->m_CategoryList.size(); ++i)
+            text += (i > 0 ? "|" : "") + ev->m_CategoryList[i];
+        out.push_back(text + "]");
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+// A database save writes only the rows it knows to be new, changed or gone,
+// so every change to the events must leave such a mark; text forms rewrite
+// everything and hide a missing one.
+TEST_F(Planner, EventChangesSurviveSaveAndReloadInEveryForm)
+{
+    struct Form {
+        const char* name;
+        const char* config;
+        const char* events;
+    };
+    const Form forms[] = {
+        {"combined", ".tv", nullptr},
+        {"separate", ".tv", ".dat"},
+        {"database", ".mdb", nullptr},
+    };
+    struct Change {
+        const char* name;
+        std::function<void(CPlannerProperties&, CPlannerData&)> apply;
+        std::vector<std::string> expected;
+    };
+    const Change changes[] = {
+        {"replace all by an import",
+         [](CPlannerProperties&, CPlannerData& d) {
+             CExtendedObArray imported;
+             imported.Add(Event("Imported", CPlannerTime(2026, 5, 1, 9, 0, 0), {"Outlook"}));
+             d.FinishImport(imported, 0);
+         },
+         {"Imported[Outlook]"}},
+    };
+    int n = 0;
+    for (const Change& change : changes)
+        for (const Form& form : forms) {
+            SCOPED_TRACE(std::string(change.name) + " / " + form.name);
+            const std::string base = dir + "Form" + std::to_string(++n);
+            const std::string config = base + form.config;
+            {
+                CPlannerProperties p;
+                CPlannerData d;
+                Link(p, d);
+                Fill(p, d);
+                d.AddEvent(Event("Bastille Day", CPlannerTime(2026, 7, 14), {"Work"}));
+                p.m_bCombinedFile = form.events == nullptr ? 1 : 0;
+                if (form.events != nullptr)
+                    p.SetEventsFile(base + form.events);
+                ASSERT_TRUE(p.SaveConfig(config));
+            }
+            {
+                CPlannerProperties p;
+                CPlannerData d;
+                Link(p, d);
+                ASSERT_TRUE(p.Read(config));
+                change.apply(p, d);
+                ASSERT_TRUE(p.SaveConfig());
+            }
+            CPlannerProperties p;
+            CPlannerData d;
+            Link(p, d);
+            ASSERT_TRUE(p.Read(config));
+            EXPECT_EQ(Describe(d), change.expected);
+        }
 }
