@@ -202,6 +202,10 @@ bool CPlannerData::Save(const std::string& path)
 
 void CPlannerData::DeleteAllEventsLocked()
 {
+    // The reminders window holds the due events; it must drop them before
+    // they go, even when the next due list is as empty as this one.
+    if (!m_Reminders.empty())
+        m_bRemindersChanged = 1;
     m_Reminders.clear();
     m_Events.RemoveAll(true);
 }
@@ -209,8 +213,6 @@ void CPlannerData::DeleteAllEventsLocked()
 void CPlannerData::Clear()
 {
     std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
-    if (!m_Reminders.empty())
-        m_bRemindersChanged = 1;
     DeleteAllEventsLocked();
     m_PublicHolidays.RemoveAll(true);
     // The events no longer come from any file.

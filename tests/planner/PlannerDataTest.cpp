@@ -350,6 +350,48 @@ TEST_F(EventsData, FinishImportModes)
     EXPECT_TRUE(imported.IsEmpty());
 }
 
+// The reminders window keeps pointers into the due list and rebuilds only
+// when told; replacing every event must tell it, even when the new events
+// have nothing due and the list is as empty as the emptied one.
+TEST_F(EventsData, ReplacingAllEventsMarksTheDueListChanged)
+{
+    const std::string quiet = dir + "/quiet.dat";
+    {
+        CPlannerData file;
+        file.AddEvent(Event("Quiet", CPlannerTime(2020, 1, 2, 9, 0, 0)));
+        ASSERT_TRUE(file.Save(quiet));
+    }
+    struct Case {
+        const char* name;
+        std::function<void(CPlannerData&)> replace;
+    };
+    const Case cases[] = {
+        {"replace all by an import",
+         [](CPlannerData& data) {
+             CExtendedObArray imported;
+             imported.Add(Event("Quiet", CPlannerTime(2020, 1, 2, 9, 0, 0)));
+             data.FinishImport(imported, 0);
+         }},
+        {"load of another file", [&quiet](CPlannerData& data) { ASSERT_TRUE(data.Load(quiet)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlannerData data;
+        auto* past = Event("Past", CPlannerTime(2020, 1, 1, 9, 0, 0));
+        past->m_ReminderSet = 1;
+        past->m_ReminderDismissedUntil = CPlannerTime(2019, 1, 1);
+        data.AddEvent(past);
+        data.RebuildReminders();
+        ASSERT_EQ(data.GetDueList(), std::vector<CPlannerAppointment*>{past});
+        data.ClearRemindersChanged();
+
+        c.replace(data);
+        EXPECT_EQ(data.EventCount(), 1);
+        EXPECT_TRUE(data.RemindersChanged());
+        EXPECT_TRUE(data.GetDueList().empty());
+    }
+}
+
 TEST_F(EventsData, ConcurrentCheckDateWhileEditing)
 {
     CPlannerData data;
