@@ -300,11 +300,17 @@ bool CPlannerData::RemoveRecord(CFileObject* record)
 
 CPlannerAppointment* CPlannerData::FindDuplicate(const CPlannerAppointment* event) const
 {
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    return FindDuplicateAmongFirst(event, m_Events.GetSize());
+}
+
+CPlannerAppointment* CPlannerData::FindDuplicateAmongFirst(const CPlannerAppointment* event, int count) const
+{
     if (event == nullptr)
         return nullptr;
-    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
     const CPlannerTime start = event->GetStartTime();
-    for (CPlannerAppointment* ev : m_Events) {
+    for (int i = 0; i < count && i < m_Events.GetSize(); ++i) {
+        CPlannerAppointment* ev = m_Events.GetAt(i);
         if (ev == nullptr || ev == event)
             continue;
         if (ev->m_Subject == event->m_Subject && ev->m_bDeleted == event->m_bDeleted &&
@@ -317,13 +323,16 @@ CPlannerAppointment* CPlannerData::FindDuplicate(const CPlannerAppointment* even
 void CPlannerData::MergeEvents(CExtendedObArray& list)
 {
     std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    // Only the events here before count: two entries of one calendar with
+    // the same subject and start are two events.
+    const int before = m_Events.GetSize();
     for (CExtendedObject* p : list) {
         auto* ev = dynamic_cast<CPlannerAppointment*>(p);
         if (ev == nullptr) {
             delete p;
             continue;
         }
-        if (FindDuplicate(ev) != nullptr)
+        if (FindDuplicateAmongFirst(ev, before) != nullptr)
             m_SetAside.Add(ev);
         else
             m_Events.Add(ev);

@@ -101,7 +101,7 @@ public:
     // mark and the same start to the second; null when none.
     CPlannerAppointment* FindDuplicate(const CPlannerAppointment* event) const;
     // Moves every event of list here, or to the set-aside events when it
-    // duplicates one already here; list ends empty.
+    // duplicates one that was here before the merge; list ends empty.
     void MergeEvents(CExtendedObArray& list);
     // Clear(), then takes all of other's events.
     void TakeEventsFrom(CPlannerData& other);
@@ -205,6 +205,8 @@ public:
 private:
     std::string ExpandPath(const std::string& path) const;
     void DeleteAllEventsLocked();
+    // FindDuplicate among the first count events only; the lock is held.
+    CPlannerAppointment* FindDuplicateAmongFirst(const CPlannerAppointment* event, int count) const;
 
     mutable std::recursive_mutex m_EventsLock;
     // Guards the import list, the calendar file, the reader and the error

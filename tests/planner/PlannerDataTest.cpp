@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -211,6 +212,53 @@ TEST_F(EventsData, MergePurgeRenameAndTake)
     EXPECT_EQ(other.EventCount(), 0);
     ASSERT_EQ(data.EventCount(), 1);
     EXPECT_EQ(data.GetEvent(0)->m_Subject, "Moved");
+}
+
+// Duplicates are those of the events already here: two entries of one
+// calendar with the same subject and start (a meeting in two rooms) both
+// arrive, and importing the same calendar again adds nothing.
+TEST_F(EventsData, MergeComparesOnlyWithTheEventsAlreadyHere)
+{
+    auto calendar = [] {
+        auto list = std::make_unique<CExtendedObArray>();
+        list->Add(Event("Meeting", CPlannerTime(2024, 6, 10, 10, 0, 0), {"Room A"}));
+        list->Add(Event("Meeting", CPlannerTime(2024, 6, 10, 10, 0, 0), {"Room B"}));
+        list->Add(Event("Lunch", CPlannerTime(2024, 6, 10, 12, 0, 0)));
+        return list;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> here; // subjects of the events here before
+        int imports;                   // how often the calendar comes in
+        int events;
+        int setAside;
+    };
+    const Case cases[] = {
+        {"into an empty planner", {}, 1, 3, 0},
+        {"lunch is here already", {"Lunch"}, 1, 3, 1},
+        {"the same calendar twice", {}, 2, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlannerData data;
+        for (const std::string& subject : c.here)
+            data.AddEvent(Event(subject, CPlannerTime(2024, 6, 10, 12, 0, 0)));
+        for (int i = 0; i < c.imports; ++i) {
+            auto list = calendar();
+            data.MergeEvents(*list);
+            EXPECT_TRUE(list->IsEmpty());
+        }
+        EXPECT_EQ(data.EventCount(), c.events);
+        EXPECT_EQ(data.m_SetAside.GetSize(), c.setAside);
+    }
+    // The rest keep the order they were read in.
+    CPlannerData data;
+    auto list = calendar();
+    data.MergeEvents(*list);
+    ASSERT_EQ(data.EventCount(), 3);
+    EXPECT_EQ(data.GetEvent(0)->m_CategoryList, std::vector<std::string>{"Room A"});
+    EXPECT_EQ(data.GetEvent(1)->m_CategoryList, std::vector<std::string>{"Room B"});
+    EXPECT_EQ(data.GetEvent(2)->m_Subject, "Lunch");
 }
 
 TEST_F(EventsData, ClearAllKeepsObjectsForUndoAndInsertRestores)
