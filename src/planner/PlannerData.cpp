@@ -362,8 +362,10 @@ bool CPlannerData::AddHolidayEvents(const CTypedPtrArray<CPublicHoliday>& holida
             continue;
         auto* ev = new CPlannerAppointment(*holiday);
         if (CPlannerAppointment* existing = FindDuplicate(ev)) {
+            // Marked, or a database save would not write the new category.
             for (const std::string& c : ev->m_CategoryList)
-                existing->AddCategory(c);
+                if (existing->AddCategory(c))
+                    existing->SetModified();
             delete ev;
             continue;
         }
@@ -380,8 +382,10 @@ void CPlannerData::RenameCategoryInEvents(const std::string& newName, const std:
         if (ev == nullptr)
             continue;
         for (std::string& c : ev->m_CategoryList)
-            if (EqualsNoCase(c, oldName))
+            if (EqualsNoCase(c, oldName) && c != newName) {
                 c = newName;
+                ev->SetModified();
+            }
     }
 }
 
@@ -395,6 +399,13 @@ int CPlannerData::Purge(const std::vector<std::string>& names)
             continue;
         m_Events.RemoveAt(i);
         m_SetAside.Add(ev);
+        // Its row goes at the next database save, as those of cleared events
+        // do; the set-aside event itself stays whole.
+        if (ev->m_lID != -1) {
+            auto* gone = static_cast<CPlannerAppointment*>(ev->Clone());
+            gone->m_bDeleted = 1;
+            m_Cleared.Add(gone);
+        }
         ++moved;
     }
     if (moved > 0)

@@ -86,9 +86,9 @@ public:
     // ReleaseClearedEvents() or the destruction of this object.
     void ClearAllEvents();
     void ReleaseClearedEvents();
-    // The events ClearAllEvents() (or a replacing import) took out of the
-    // list and not yet released (a database save still has to delete their
-    // rows).
+    // The events ClearAllEvents() (or a replacing import, or Purge) took out
+    // of the list and not yet released (a database save still has to delete
+    // their rows).
     const CTypedPtrArray<CPlannerAppointment>& ClearedEvents() const { return m_Cleared; }
     int EventCount() const;
     CPlannerAppointment* GetEvent(int i) const;
@@ -109,10 +109,13 @@ public:
     // that is already an event only gives that event its categories. True
     // when any event was appended.
     bool AddHolidayEvents(const CTypedPtrArray<CPublicHoliday>& holidays, const std::string& country);
-    // Categories equal to oldName (any letter case) become newName.
+    // Categories equal to oldName (any letter case) become newName; the
+    // events changed are marked modified.
     void RenameCategoryInEvents(const std::string& newName, const std::string& oldName);
     // Moves every event with one of the categories (case-sensitive) to the
-    // set-aside events; returns how many.
+    // set-aside events; returns how many. An event with a database row
+    // leaves a deleted copy among the cleared events, so that a save
+    // deletes the row.
     int Purge(const std::vector<std::string>& names);
 
     // --- undo hooks

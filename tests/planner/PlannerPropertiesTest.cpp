@@ -519,6 +519,25 @@ TEST_F(Planner, EventChangesSurviveSaveAndReloadInEveryForm)
              d.FinishImport(imported, 0);
          },
          {"Imported[Outlook]"}},
+        {"holiday that is an event already",
+         [](CPlannerProperties&, CPlannerData& d) {
+             CTypedPtrArray<CPublicHoliday> holidays;
+             holidays.Add(new CPublicHoliday("France", CPlannerTime(2026, 7, 14), "Bastille Day"));
+             d.AddHolidayEvents(holidays, "France");
+         },
+         {"Bastille Day[Work|Public Holidays]", "Board[Work]", "Match[Tennis|Work]", "Round[Golf]"}},
+        {"category renamed",
+         [](CPlannerProperties& p, CPlannerData&) {
+             p.AddAction("RenameCategory \"Office\" \"work\"");
+             p.ApplyActions();
+         },
+         {"Bastille Day[Office]", "Board[Office]", "Match[Tennis|Office]", "Round[Golf]"}},
+        {"categories purged",
+         [](CPlannerProperties& p, CPlannerData&) {
+             p.AddAction("purge Golf|Tennis");
+             p.ApplyActions();
+         },
+         {"Bastille Day[Work]", "Board[Work]"}},
     };
     int n = 0;
     for (const Change& change : changes)
