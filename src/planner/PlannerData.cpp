@@ -450,9 +450,12 @@ void CPlannerData::CollectDue(const CExtendedObArray& events, std::vector<CPlann
             continue;
         if (now < ev->m_ReminderDismissedUntil)
             continue;
-        const CPlannerTime t = ev->GetReminderTime(now);
-        if (!t.IsValid())
+        const CPlannerTime next = ev->GetNextStart(now);
+        // A series without an occurrence ahead gives the zero time, which
+        // would make it due for ever: it has nothing left to remind of.
+        if (!next.IsValid() || (ev->m_IsRecurring != 0 && next == CPlannerTime(0.0)))
             continue;
+        const CPlannerTime t = next - CPlannerTimeSpan(ev->m_ReminderMinutesBeforeStart / 1440.0);
         const bool due = ev->m_IsAllDayEvent != 0 ? t <= today : t < now;
         if (due)
             out.push_back(ev);

@@ -359,6 +359,50 @@ TEST_F(EventsData, DueListRules)
     EXPECT_EQ(data.DueCount(), 0);
 }
 
+// A series with no occurrence left has no reminder time, however long ago it
+// ended; a series still ahead is due from its first start minus the warning.
+TEST_F(EventsData, SeriesRemindersNeedAnOccurrenceAhead)
+{
+    auto mondays = [](const CPlannerTime& from, const CPlannerTime& until) {
+        auto* ev = Event("Weekly", from);
+        ev->m_IsRecurring = 1;
+        ev->m_RecurrenceType = 1;
+        ev->m_DayOfWeekMask = 2; // Mondays
+        ev->m_NoEndDate = 0;
+        ev->m_PatternStartDate = from;
+        ev->m_PatternEndDate = until;
+        ev->m_RecurrenceStartTime = CPlannerTime(1899, 12, 30, 9, 0, 0);
+        ev->m_RecurrenceDuration = 120;
+        ev->m_ReminderSet = 1;
+        ev->m_ReminderMinutesBeforeStart = 15;
+        ev->m_ReminderDismissedUntil = CPlannerTime(2019, 1, 1);
+        return ev;
+    };
+    struct Case {
+        const char* name;
+        CPlannerTime from, until, now;
+        bool due;
+    };
+    const Case cases[] = {
+        {"ended years ago", CPlannerTime(2020, 3, 2), CPlannerTime(2020, 3, 30), CPlannerTime(2026, 3, 10, 12, 0, 0),
+         false},
+        {"starts next month", CPlannerTime(2026, 4, 6), CPlannerTime(2026, 6, 29), CPlannerTime(2026, 3, 10, 12, 0, 0),
+         false},
+        {"20 minutes before its first start", CPlannerTime(2026, 4, 6), CPlannerTime(2026, 6, 29),
+         CPlannerTime(2026, 4, 6, 8, 40, 0), false},
+        {"10 minutes before its first start", CPlannerTime(2026, 4, 6), CPlannerTime(2026, 6, 29),
+         CPlannerTime(2026, 4, 6, 8, 50, 0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlannerData data;
+        data.AddEvent(mondays(c.from, c.until));
+        std::vector<CPlannerAppointment*> due;
+        data.CollectDue(data.m_Events, due, c.now);
+        EXPECT_EQ(due.size(), c.due ? 1u : 0u);
+    }
+}
+
 TEST_F(EventsData, CheckDateNotesDayChanges)
 {
     CPlannerData data;
