@@ -571,3 +571,36 @@ TEST_F(Planner, EventChangesSurviveSaveAndReloadInEveryForm)
             EXPECT_EQ(Describe(d), change.expected);
         }
 }
+
+// Row numbers belong to one database: what an import brings in from another
+// database planner becomes new rows here and overwrites none of ours.
+TEST_F(Planner, ImportFromAnotherDatabaseAddsRowsAndOverwritesNone)
+{
+    auto make = [this](const std::string& file, const std::string& theme, const std::vector<std::string>& subjects) {
+        CPlannerProperties p;
+        CPlannerData d;
+        Link(p, d);
+        p.AddTheme(theme);
+        int day = 1;
+        for (const std::string& s : subjects)
+            d.AddEvent(Event(s, CPlannerTime(2026, 5, day++, 9, 0, 0)));
+        ASSERT_TRUE(p.SaveConfig(file));
+    };
+    make(dir + "A.mdb", "Blue", {"a1", "a2"});
+    make(dir + "B.mdb", "Ocean", {"b1", "b2", "b3"});
+    {
+        CPlannerProperties p;
+        CPlannerData d;
+        Link(p, d);
+        ASSERT_TRUE(p.Read(dir + "A.mdb"));
+        ASSERT_TRUE(p.OpenFile(dir + "B.mdb", false));
+        ASSERT_TRUE(p.SaveConfig());
+    }
+    CPlannerProperties p;
+    CPlannerData d;
+    Link(p, d);
+    ASSERT_TRUE(p.Read(dir + "A.mdb"));
+    EXPECT_EQ(Describe(d), (std::vector<std::string>{"a1[]", "a2[]", "b1[]", "b2[]", "b3[]"}));
+    EXPECT_GE(p.FindThemeIndex("Blue"), 0);
+    EXPECT_GE(p.FindThemeIndex("Ocean"), 0);
+}
