@@ -4,6 +4,7 @@
 #include "planner/PlannerProperties.h"
 
 #include "foundation/Assert.h"
+#include "foundation/TextCodec.h"
 
 #include "common/TestFiles.h"
 
@@ -113,6 +114,29 @@ TEST_F(EventsData, SaveThenLoadGivesEqualEventsAndHolidays)
     ASSERT_TRUE(back.Load(path));
     EXPECT_EQ(back.EventCount(), 2);
     EXPECT_EQ(back.m_PublicHolidays.GetSize(), 1);
+}
+
+// The reader takes a line that is not UTF-8 as Windows-1252 as a whole, so
+// one stray byte in one field must not spoil the letters of the others.
+TEST_F(EventsData, StrayNonUtf8ByteSpoilsNoOtherField)
+{
+    CPlannerData data;
+    auto* ev = Event("Caf\xC3\xA9 meeting", CPlannerTime(2026, 3, 2, 9, 0, 0), {"K\xC3\xBC" "che"});
+    ev->m_Body = "bad \xE9 byte";
+    ev->m_Location = "M\xFCnchen";
+    data.AddEvent(ev);
+    const std::string file = dir + "/stray.dat";
+    ASSERT_TRUE(data.Save(file));
+    EXPECT_TRUE(IsValidUtf8(ReadAll(file)));
+
+    CPlannerData back;
+    ASSERT_TRUE(back.Load(file));
+    ASSERT_EQ(back.EventCount(), 1);
+    const CPlannerAppointment* read = back.GetEvent(0);
+    EXPECT_EQ(read->m_Subject, "Caf\xC3\xA9 meeting");
+    EXPECT_EQ(read->m_CategoryList, std::vector<std::string>{"K\xC3\xBC" "che"});
+    EXPECT_EQ(read->m_Body, "bad \xC3\xA9 byte");
+    EXPECT_EQ(read->m_Location, "M\xC3\xBCnchen");
 }
 
 TEST_F(EventsData, LoadOddFiles)
