@@ -604,3 +604,39 @@ TEST_F(Planner, ImportFromAnotherDatabaseAddsRowsAndOverwritesNone)
     EXPECT_GE(p.FindThemeIndex("Blue"), 0);
     EXPECT_GE(p.FindThemeIndex("Ocean"), 0);
 }
+
+// A stale index deletes nothing: for it the getters hand out the planner's
+// own fallback records, which are no list entries.
+TEST_F(Planner, DeletingByAnIndexOutOfRangeChangesNothing)
+{
+    Fill(props, data);
+    struct Delete {
+        const char* name;
+        bool (CPlannerTemplate::*remove)(int);
+        const CExtendedObArray& list;
+    };
+    const Delete deletes[] = {
+        {"view", &CPlannerTemplate::DeleteView, props.m_PlannerList},
+        {"theme", &CPlannerTemplate::DeleteTheme, props.m_ThemeList},
+        {"layout", &CPlannerTemplate::DeleteLayout, props.m_LayoutList},
+        {"layer set", &CPlannerTemplate::DeleteLayerSet, props.m_ProfileList},
+        {"category", &CPlannerTemplate::DeleteMasterCategory, props.m_MasterCategories},
+    };
+    CPlannerProperties before;
+    CPlannerData unused;
+    Link(before, unused);
+    before.Assign(props);
+    for (const Delete& d : deletes)
+        for (int i : {-1, d.list.GetSize(), d.list.GetSize() + 5}) {
+            SCOPED_TRACE(std::string(d.name) + " " + std::to_string(i));
+            const long reports = TvAssertCount();
+            EXPECT_FALSE((props.*d.remove)(i));
+            EXPECT_EQ(TvAssertCount() - reports, 1);
+        }
+    EXPECT_TRUE(props.m_DeletedRecords.IsEmpty());
+    ExpectSameLists(props.m_ThemeList, before.m_ThemeList);
+    ExpectSameLists(props.m_LayoutList, before.m_LayoutList);
+    ExpectSameLists(props.m_MasterCategories, before.m_MasterCategories);
+    ExpectSameLists(props.m_ProfileList, before.m_ProfileList);
+    ExpectSameLists(props.m_PlannerList, before.m_PlannerList);
+}
