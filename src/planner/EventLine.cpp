@@ -1,5 +1,7 @@
 #include "planner/EventLine.h"
 
+#include "foundation/TextCodec.h"
+
 namespace EventLine {
 
 namespace {
@@ -77,10 +79,23 @@ struct TextCodeTable
 };
 const TextCodeTable kTextCodes;
 
+// A line that is not UTF-8 is read as Windows-1252 as a whole: one field
+// with a stray byte (from an old calendar, say) would spoil the letters of
+// every other field. Such a field is written in its Windows-1252 reading.
+const std::string& AsUtf8(const std::string& text, std::string& repaired)
+{
+    if (IsValidUtf8(text))
+        return text;
+    repaired = Cp1252ToUtf8(text);
+    return repaired;
+}
+
 } // namespace
 
-void AppendText(std::string& out, const std::string& s, bool bare)
+void AppendText(std::string& out, const std::string& text, bool bare)
 {
+    std::string repaired;
+    const std::string& s = AsUtf8(text, repaired);
     const size_t n = s.size();
     const char* p = s.data();
     size_t i = 0;
@@ -124,8 +139,10 @@ void AppendText(std::string& out, const std::string& s, bool bare)
 // taking the quote as the end of the quoted part, so a comma after an odd
 // quote split the Body), plus "\xNN" for the control characters the
 // unescaping would otherwise drop (tabs and the like).
-void AppendBody(std::string& out, const std::string& s)
+void AppendBody(std::string& out, const std::string& text)
 {
+    std::string repaired;
+    const std::string& s = AsUtf8(text, repaired);
     const size_t n = s.size();
     const char* p = s.data();
     for (size_t i = 0; i < n; ++i) {

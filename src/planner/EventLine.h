@@ -92,6 +92,7 @@ inline void DecodeText(std::string_view v, bool quoted, std::string& out)
     else
         DecodeCodes(v, out);
 }
+// Both write UTF-8: text that is not is written in its Windows-1252 reading.
 // A text field other than Body without its comma: bare, or inside quotes.
 void AppendText(std::string& out, const std::string& s, bool bare);
 // The Body's escaping (without the quotes around it).

@@ -202,6 +202,10 @@ bool CPlannerData::Save(const std::string& path)
 
 void CPlannerData::DeleteAllEventsLocked()
 {
+    // The reminders window holds the due events; it must drop them before
+    // they go, even when the next due list is as empty as this one.
+    if (!m_Reminders.empty())
+        m_bRemindersChanged = 1;
     m_Reminders.clear();
     m_Events.RemoveAll(true);
 }
@@ -209,8 +213,6 @@ void CPlannerData::DeleteAllEventsLocked()
 void CPlannerData::Clear()
 {
     std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
-    if (!m_Reminders.empty())
-        m_bRemindersChanged = 1;
     DeleteAllEventsLocked();
     m_PublicHolidays.RemoveAll(true);
     // The events no longer come from any file.
@@ -298,11 +300,17 @@ bool CPlannerData::RemoveRecord(CFileObject* record)
 
 CPlannerAppointment* CPlannerData::FindDuplicate(const CPlannerAppointment* event) const
 {
+    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    return FindDuplicateAmongFirst(event, m_Events.GetSize());
+}
+
+CPlannerAppointment* CPlannerData::FindDuplicateAmongFirst(const CPlannerAppointment* event, int count) const
+{
     if (event == nullptr)
         return nullptr;
-    std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
     const CPlannerTime start = event->GetStartTime();
-    for (CPlannerAppointment* ev : m_Events) {
+    for (int i = 0; i < count && i < m_Events.GetSize(); ++i) {
+        CPlannerAppointment* ev = m_Events.GetAt(i);
         if (ev == nullptr || ev == event)
             continue;
         if (ev->m_Subject == event->m_Subject && ev->m_bDeleted == event->m_bDeleted &&
@@ -315,13 +323,16 @@ CPlannerAppointment* CPlannerData::FindDuplicate(const CPlannerAppointment* even
 void CPlannerData::MergeEvents(CExtendedObArray& list)
 {
     std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
+    // Only the events here before count: two entries of one calendar with
+    // the same subject and start are two events.
+    const int before = m_Events.GetSize();
     for (CExtendedObject* p : list) {
         auto* ev = dynamic_cast<CPlannerAppointment*>(p);
         if (ev == nullptr) {
             delete p;
             continue;
         }
-        if (FindDuplicate(ev) != nullptr)
+        if (FindDuplicateAmongFirst(ev, before) != nullptr)
             m_SetAside.Add(ev);
         else
             m_Events.Add(ev);
@@ -351,8 +362,10 @@ bool CPlannerData::AddHolidayEvents(const CTypedPtrArray<CPublicHoliday>& holida
             continue;
         auto* ev = new CPlannerAppointment(*holiday);
         if (CPlannerAppointment* existing = FindDuplicate(ev)) {
+            // Marked, or a database save would not write the new category.
             for (const std::string& c : ev->m_CategoryList)
-                existing->AddCategory(c);
+                if (existing->AddCategory(c))
+                    existing->SetModified();
             delete ev;
             continue;
         }
@@ -369,8 +382,10 @@ void CPlannerData::RenameCategoryInEvents(const std::string& newName, const std:
         if (ev == nullptr)
             continue;
         for (std::string& c : ev->m_CategoryList)
-            if (EqualsNoCase(c, oldName))
+            if (EqualsNoCase(c, oldName) && c != newName) {
                 c = newName;
+                ev->SetModified();
+            }
     }
 }
 
@@ -384,6 +399,13 @@ int CPlannerData::Purge(const std::vector<std::string>& names)
             continue;
         m_Events.RemoveAt(i);
         m_SetAside.Add(ev);
+        // Its row goes at the next database save, as those of cleared events
+        // do; the set-aside event itself stays whole.
+        if (ev->m_lID != -1) {
+            auto* gone = static_cast<CPlannerAppointment*>(ev->Clone());
+            gone->m_bDeleted = 1;
+            m_Cleared.Add(gone);
+        }
         ++moved;
     }
     if (moved > 0)
@@ -428,9 +450,12 @@ void CPlannerData::CollectDue(const CExtendedObArray& events, std::vector<CPlann
             continue;
         if (now < ev->m_ReminderDismissedUntil)
             continue;
-        const CPlannerTime t = ev->GetReminderTime(now);
-        if (!t.IsValid())
+        const CPlannerTime next = ev->GetNextStart(now);
+        // A series without an occurrence ahead gives the zero time, which
+        // would make it due for ever: it has nothing left to remind of.
+        if (!next.IsValid() || (ev->m_IsRecurring != 0 && next == CPlannerTime(0.0)))
             continue;
+        const CPlannerTime t = next - CPlannerTimeSpan(ev->m_ReminderMinutesBeforeStart / 1440.0);
         const bool due = ev->m_IsAllDayEvent != 0 ? t <= today : t < now;
         if (due)
             out.push_back(ev);
@@ -517,7 +542,9 @@ void CPlannerData::FinishImport(CExtendedObArray& imported, int mode)
     if (mode == 1) {
         MergeEvents(imported);
     } else if (mode == 0) {
-        DeleteAllEventsLocked();
+        // As "Clear ALL Events": the old events stay until a save, which
+        // still has to delete their rows in a database planner.
+        ClearAllEvents();
         for (CExtendedObject* p : imported) {
             if (auto* ev = dynamic_cast<CPlannerAppointment*>(p))
                 m_Events.Add(ev);

@@ -86,8 +86,9 @@ public:
     // ReleaseClearedEvents() or the destruction of this object.
     void ClearAllEvents();
     void ReleaseClearedEvents();
-    // The events ClearAllEvents() took out of the list and not yet released
-    // (a database save still has to delete their rows).
+    // The events ClearAllEvents() (or a replacing import, or Purge) took out
+    // of the list and not yet released (a database save still has to delete
+    // their rows).
     const CTypedPtrArray<CPlannerAppointment>& ClearedEvents() const { return m_Cleared; }
     int EventCount() const;
     CPlannerAppointment* GetEvent(int i) const;
@@ -100,7 +101,7 @@ public:
     // mark and the same start to the second; null when none.
     CPlannerAppointment* FindDuplicate(const CPlannerAppointment* event) const;
     // Moves every event of list here, or to the set-aside events when it
-    // duplicates one already here; list ends empty.
+    // duplicates one that was here before the merge; list ends empty.
     void MergeEvents(CExtendedObArray& list);
     // Clear(), then takes all of other's events.
     void TakeEventsFrom(CPlannerData& other);
@@ -108,10 +109,13 @@ public:
     // that is already an event only gives that event its categories. True
     // when any event was appended.
     bool AddHolidayEvents(const CTypedPtrArray<CPublicHoliday>& holidays, const std::string& country);
-    // Categories equal to oldName (any letter case) become newName.
+    // Categories equal to oldName (any letter case) become newName; the
+    // events changed are marked modified.
     void RenameCategoryInEvents(const std::string& newName, const std::string& oldName);
     // Moves every event with one of the categories (case-sensitive) to the
-    // set-aside events; returns how many.
+    // set-aside events; returns how many. An event with a database row
+    // leaves a deleted copy among the cleared events, so that a save
+    // deletes the row.
     int Purge(const std::vector<std::string>& names);
 
     // --- undo hooks
@@ -150,8 +154,9 @@ public:
 
     // --- import
     // Adds the master category "Outlook" to the owner; mode 1 merges the
-    // imported events, mode 0 replaces all events by them, other modes change
-    // nothing; then rebuilds the due list.
+    // imported events, mode 0 replaces all events by them (the old ones go
+    // as with ClearAllEvents()), other modes change nothing; then rebuilds
+    // the due list.
     void FinishImport(CExtendedObArray& imported, int mode);
 
     // Reads a calendar file into the import list; true when the whole file
@@ -203,6 +208,8 @@ public:
 private:
     std::string ExpandPath(const std::string& path) const;
     void DeleteAllEventsLocked();
+    // FindDuplicate among the first count events only; the lock is held.
+    CPlannerAppointment* FindDuplicateAmongFirst(const CPlannerAppointment* event, int count) const;
 
     mutable std::recursive_mutex m_EventsLock;
     // Guards the import list, the calendar file, the reader and the error

@@ -69,7 +69,10 @@ template <class T> bool MergeList(const CTypedPtrArray<T>& from, CTypedPtrArray<
     for (const T* record : from) {
         if (record == nullptr || CPlannerTemplate::FindIndex(to, record->m_sName) >= 0)
             continue;
-        to.Add(static_cast<T*>(record->Clone()));
+        // A row number of the other planner's database: here it is a new row.
+        T* copy = static_cast<T*>(record->Clone());
+        copy->m_lID = -1;
+        to.Add(copy);
         added = true;
     }
     return added;
@@ -361,6 +364,10 @@ bool CPlannerProperties::OpenFile(const std::string& path, bool replace)
     Merge(imported);
     TV_ASSERT(m_pPlannerData != NULL);
     if (m_pPlannerData != nullptr) {
+        // Rows of the other database mean nothing here.
+        for (CPlannerAppointment* ev : importedData.m_Events)
+            if (ev != nullptr)
+                ev->m_lID = -1;
         m_pPlannerData->MergeEvents(importedData.m_Events);
         m_pPlannerData->RebuildReminders();
     }

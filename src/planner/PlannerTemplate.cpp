@@ -227,7 +227,12 @@ std::string CPlannerTemplate::ReplacementName(const CExtendedObArray& list, cons
 
 bool CPlannerTemplate::DeleteView(int i)
 {
-    CPlannerSet* view = GetView(i);
+    // The list itself, never the getters: for a bad index a planner's
+    // getters hand out its own fallback record.
+    TV_ASSERT((i>=0)&&(i<m_PlannerList.GetSize()));
+    if (i < 0 || i >= m_PlannerList.GetSize())
+        return false;
+    CPlannerSet* view = m_PlannerList.GetAt(i);
     if (view == nullptr)
         return false;
     view->m_bDeleted = 1;
@@ -252,7 +257,10 @@ bool CPlannerTemplate::DeleteMasterCategory(int i)
 
 bool CPlannerTemplate::DeleteTheme(int i)
 {
-    CPlannerTheme* theme = GetTheme(i);
+    TV_ASSERT((i>=0)&&(i<m_ThemeList.GetSize()));
+    if (i < 0 || i >= m_ThemeList.GetSize())
+        return false;
+    CPlannerTheme* theme = m_ThemeList.GetAt(i);
     if (theme == nullptr)
         return false;
     const std::string replacement = ReplacementName(m_ThemeList, theme->m_sName);
@@ -266,7 +274,10 @@ bool CPlannerTemplate::DeleteTheme(int i)
 
 bool CPlannerTemplate::DeleteLayout(int i)
 {
-    CPlannerLayout* layout = GetLayout(i);
+    TV_ASSERT((i>=0)&&(i<m_LayoutList.GetSize()));
+    if (i < 0 || i >= m_LayoutList.GetSize())
+        return false;
+    CPlannerLayout* layout = m_LayoutList.GetAt(i);
     if (layout == nullptr)
         return false;
     const std::string replacement = ReplacementName(m_LayoutList, layout->m_sName);
@@ -280,7 +291,10 @@ bool CPlannerTemplate::DeleteLayout(int i)
 
 bool CPlannerTemplate::DeleteLayerSet(int i)
 {
-    CPlannerProfile* set = GetLayerSet(i);
+    TV_ASSERT((i>=0)&&(i<m_ProfileList.GetSize()));
+    if (i < 0 || i >= m_ProfileList.GetSize())
+        return false;
+    CPlannerProfile* set = m_ProfileList.GetAt(i);
     if (set == nullptr)
         return false;
     const std::string replacement = ReplacementName(m_ProfileList, set->m_sName);

@@ -377,6 +377,10 @@ bool CPlannerTheme::LoadFromRecordset(CADORecordset& rs)
         // Any line gives a complete theme (missing items take their defaults).
         (void)ReadFromLine("x," + items + "," + styles + "," + StrFormat("GrayIcons=%d", gray), 1);
         m_sName = name;
+        // The line read above had a stand-in name, so the grey rule is
+        // applied here with the real one.
+        if (m_bGrayIcons && m_sName == "Grey")
+            GreyAll();
         return true;
     } catch (const std::exception&) {
         CLog::Instance().Write("Error: %s %d\n", __FILE__, __LINE__);

@@ -5,11 +5,13 @@
 #include "foundation/Assert.h"
 #include "foundation/ExtendedObject.h"
 #include "foundation/StringParser.h"
+#include "foundation/TextCodec.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -265,14 +267,22 @@ TEST(PlannerAppointmentLine, BodyWithEveryByteValue)
     std::string all;
     for (int c = 0; c < 256; ++c)
         all += static_cast<char>(c);
+    // UTF-8 text comes back byte for byte; bytes that are not UTF-8 are
+    // written in their Windows-1252 reading, which is how a file reader
+    // would take the whole line.
+    const std::string utf8 = Cp1252ToUtf8(all + all);
+    const std::pair<std::string, std::string> bodies[] = {{utf8, utf8}, {all + all, utf8}};
     CPlannerAppointment ev = FullEvent();
-    ev.m_Body = all + all;
-    const std::string line = RecordOf(ev);
-    EXPECT_EQ(FieldCount(line), 45);
-    EXPECT_EQ(line.find("//"), std::string::npos);
-    CPlannerAppointment read;
-    ASSERT_TRUE(read.ReadFromLine(line, 1));
-    EXPECT_EQ(read.m_Body, ev.m_Body);
+    for (const auto& [body, expected] : bodies) {
+        ev.m_Body = body;
+        const std::string line = RecordOf(ev);
+        EXPECT_TRUE(IsValidUtf8(line));
+        EXPECT_EQ(FieldCount(line), 45);
+        EXPECT_EQ(line.find("//"), std::string::npos);
+        CPlannerAppointment read;
+        ASSERT_TRUE(read.ReadFromLine(line, 1));
+        EXPECT_EQ(read.m_Body, expected);
+    }
 
     // The same bytes raw inside the Body field: the reader stops at a line
     // feed or NUL and drops the control characters, but reads the rest.

@@ -4,6 +4,7 @@
 #include "planner/PlannerProperties.h"
 
 #include "foundation/Assert.h"
+#include "foundation/TextCodec.h"
 
 #include "common/TestFiles.h"
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -112,6 +114,29 @@ TEST_F(EventsData, SaveThenLoadGivesEqualEventsAndHolidays)
     ASSERT_TRUE(back.Load(path));
     EXPECT_EQ(back.EventCount(), 2);
     EXPECT_EQ(back.m_PublicHolidays.GetSize(), 1);
+}
+
+// The reader takes a line that is not UTF-8 as Windows-1252 as a whole, so
+// one stray byte in one field must not spoil the letters of the others.
+TEST_F(EventsData, StrayNonUtf8ByteSpoilsNoOtherField)
+{
+    CPlannerData data;
+    auto* ev = Event("Caf\xC3\xA9 meeting", CPlannerTime(2026, 3, 2, 9, 0, 0), {"K\xC3\xBC" "che"});
+    ev->m_Body = "bad \xE9 byte";
+    ev->m_Location = "M\xFCnchen";
+    data.AddEvent(ev);
+    const std::string file = dir + "/stray.dat";
+    ASSERT_TRUE(data.Save(file));
+    EXPECT_TRUE(IsValidUtf8(ReadAll(file)));
+
+    CPlannerData back;
+    ASSERT_TRUE(back.Load(file));
+    ASSERT_EQ(back.EventCount(), 1);
+    const CPlannerAppointment* read = back.GetEvent(0);
+    EXPECT_EQ(read->m_Subject, "Caf\xC3\xA9 meeting");
+    EXPECT_EQ(read->m_CategoryList, std::vector<std::string>{"K\xC3\xBC" "che"});
+    EXPECT_EQ(read->m_Body, "bad \xC3\xA9 byte");
+    EXPECT_EQ(read->m_Location, "M\xC3\xBCnchen");
 }
 
 TEST_F(EventsData, LoadOddFiles)
@@ -213,6 +238,53 @@ TEST_F(EventsData, MergePurgeRenameAndTake)
     EXPECT_EQ(data.GetEvent(0)->m_Subject, "Moved");
 }
 
+// Duplicates are those of the events already here: two entries of one
+// calendar with the same subject and start (a meeting in two rooms) both
+// arrive, and importing the same calendar again adds nothing.
+TEST_F(EventsData, MergeComparesOnlyWithTheEventsAlreadyHere)
+{
+    auto calendar = [] {
+        auto list = std::make_unique<CExtendedObArray>();
+        list->Add(Event("Meeting", CPlannerTime(2024, 6, 10, 10, 0, 0), {"Room A"}));
+        list->Add(Event("Meeting", CPlannerTime(2024, 6, 10, 10, 0, 0), {"Room B"}));
+        list->Add(Event("Lunch", CPlannerTime(2024, 6, 10, 12, 0, 0)));
+        return list;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> here; // subjects of the events here before
+        int imports;                   // how often the calendar comes in
+        int events;
+        int setAside;
+    };
+    const Case cases[] = {
+        {"into an empty planner", {}, 1, 3, 0},
+        {"lunch is here already", {"Lunch"}, 1, 3, 1},
+        {"the same calendar twice", {}, 2, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlannerData data;
+        for (const std::string& subject : c.here)
+            data.AddEvent(Event(subject, CPlannerTime(2024, 6, 10, 12, 0, 0)));
+        for (int i = 0; i < c.imports; ++i) {
+            auto list = calendar();
+            data.MergeEvents(*list);
+            EXPECT_TRUE(list->IsEmpty());
+        }
+        EXPECT_EQ(data.EventCount(), c.events);
+        EXPECT_EQ(data.m_SetAside.GetSize(), c.setAside);
+    }
+    // The rest keep the order they were read in.
+    CPlannerData data;
+    auto list = calendar();
+    data.MergeEvents(*list);
+    ASSERT_EQ(data.EventCount(), 3);
+    EXPECT_EQ(data.GetEvent(0)->m_CategoryList, std::vector<std::string>{"Room A"});
+    EXPECT_EQ(data.GetEvent(1)->m_CategoryList, std::vector<std::string>{"Room B"});
+    EXPECT_EQ(data.GetEvent(2)->m_Subject, "Lunch");
+}
+
 TEST_F(EventsData, ClearAllKeepsObjectsForUndoAndInsertRestores)
 {
     CPlannerData data;
@@ -311,6 +383,50 @@ TEST_F(EventsData, DueListRules)
     EXPECT_EQ(data.DueCount(), 0);
 }
 
+// A series with no occurrence left has no reminder time, however long ago it
+// ended; a series still ahead is due from its first start minus the warning.
+TEST_F(EventsData, SeriesRemindersNeedAnOccurrenceAhead)
+{
+    auto mondays = [](const CPlannerTime& from, const CPlannerTime& until) {
+        auto* ev = Event("Weekly", from);
+        ev->m_IsRecurring = 1;
+        ev->m_RecurrenceType = 1;
+        ev->m_DayOfWeekMask = 2; // Mondays
+        ev->m_NoEndDate = 0;
+        ev->m_PatternStartDate = from;
+        ev->m_PatternEndDate = until;
+        ev->m_RecurrenceStartTime = CPlannerTime(1899, 12, 30, 9, 0, 0);
+        ev->m_RecurrenceDuration = 120;
+        ev->m_ReminderSet = 1;
+        ev->m_ReminderMinutesBeforeStart = 15;
+        ev->m_ReminderDismissedUntil = CPlannerTime(2019, 1, 1);
+        return ev;
+    };
+    struct Case {
+        const char* name;
+        CPlannerTime from, until, now;
+        bool due;
+    };
+    const Case cases[] = {
+        {"ended years ago", CPlannerTime(2020, 3, 2), CPlannerTime(2020, 3, 30), CPlannerTime(2026, 3, 10, 12, 0, 0),
+         false},
+        {"starts next month", CPlannerTime(2026, 4, 6), CPlannerTime(2026, 6, 29), CPlannerTime(2026, 3, 10, 12, 0, 0),
+         false},
+        {"20 minutes before its first start", CPlannerTime(2026, 4, 6), CPlannerTime(2026, 6, 29),
+         CPlannerTime(2026, 4, 6, 8, 40, 0), false},
+        {"10 minutes before its first start", CPlannerTime(2026, 4, 6), CPlannerTime(2026, 6, 29),
+         CPlannerTime(2026, 4, 6, 8, 50, 0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlannerData data;
+        data.AddEvent(mondays(c.from, c.until));
+        std::vector<CPlannerAppointment*> due;
+        data.CollectDue(data.m_Events, due, c.now);
+        EXPECT_EQ(due.size(), c.due ? 1u : 0u);
+    }
+}
+
 TEST_F(EventsData, CheckDateNotesDayChanges)
 {
     CPlannerData data;
@@ -348,6 +464,48 @@ TEST_F(EventsData, FinishImportModes)
     ASSERT_EQ(data.EventCount(), 1);
     EXPECT_EQ(data.GetEvent(0)->m_Subject, "Only");
     EXPECT_TRUE(imported.IsEmpty());
+}
+
+// The reminders window keeps pointers into the due list and rebuilds only
+// when told; replacing every event must tell it, even when the new events
+// have nothing due and the list is as empty as the emptied one.
+TEST_F(EventsData, ReplacingAllEventsMarksTheDueListChanged)
+{
+    const std::string quiet = dir + "/quiet.dat";
+    {
+        CPlannerData file;
+        file.AddEvent(Event("Quiet", CPlannerTime(2020, 1, 2, 9, 0, 0)));
+        ASSERT_TRUE(file.Save(quiet));
+    }
+    struct Case {
+        const char* name;
+        std::function<void(CPlannerData&)> replace;
+    };
+    const Case cases[] = {
+        {"replace all by an import",
+         [](CPlannerData& data) {
+             CExtendedObArray imported;
+             imported.Add(Event("Quiet", CPlannerTime(2020, 1, 2, 9, 0, 0)));
+             data.FinishImport(imported, 0);
+         }},
+        {"load of another file", [&quiet](CPlannerData& data) { ASSERT_TRUE(data.Load(quiet)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPlannerData data;
+        auto* past = Event("Past", CPlannerTime(2020, 1, 1, 9, 0, 0));
+        past->m_ReminderSet = 1;
+        past->m_ReminderDismissedUntil = CPlannerTime(2019, 1, 1);
+        data.AddEvent(past);
+        data.RebuildReminders();
+        ASSERT_EQ(data.GetDueList(), std::vector<CPlannerAppointment*>{past});
+        data.ClearRemindersChanged();
+
+        c.replace(data);
+        EXPECT_EQ(data.EventCount(), 1);
+        EXPECT_TRUE(data.RemindersChanged());
+        EXPECT_TRUE(data.GetDueList().empty());
+    }
 }
 
 TEST_F(EventsData, ConcurrentCheckDateWhileEditing)

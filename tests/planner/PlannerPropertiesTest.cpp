@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -468,4 +470,173 @@ TEST_F(Planner, BigPlannerRoundTrip)
     Link(back, backData);
     ASSERT_TRUE(back.Read(dir + "Big.tv"));
     ExpectSameLists(data.m_Events, backData.m_Events);
+}
+
+namespace {
+
+// "Subject[Category|Category]" for every event, sorted: what a reload must
+// give back whatever the storage form.
+std::vector<std::string> Describe(const CPlannerData& d)
+{
+    std::vector<std::string> out;
+    for (const CPlannerAppointment* ev : d.m_Events) {
+        std::string text = ev->m_Subject + "[";
+        for (size_t i = 0; i < ev->m_CategoryList.size(); ++i)
+            text += (i > 0 ? "|" : "") + ev->m_CategoryList[i];
+        out.push_back(text + "]");
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+// A database save writes only the rows it knows to be new, changed or gone,
+// so every change to the events must leave such a mark; text forms rewrite
+// everything and hide a missing one.
+TEST_F(Planner, EventChangesSurviveSaveAndReloadInEveryForm)
+{
+    struct Form {
+        const char* name;
+        const char* config;
+        const char* events;
+    };
+    const Form forms[] = {
+        {"combined", ".tv", nullptr},
+        {"separate", ".tv", ".dat"},
+        {"database", ".mdb", nullptr},
+    };
+    struct Change {
+        const char* name;
+        std::function<void(CPlannerProperties&, CPlannerData&)> apply;
+        std::vector<std::string> expected;
+    };
+    const Change changes[] = {
+        {"replace all by an import",
+         [](CPlannerProperties&, CPlannerData& d) {
+             CExtendedObArray imported;
+             imported.Add(Event("Imported", CPlannerTime(2026, 5, 1, 9, 0, 0), {"Outlook"}));
+             d.FinishImport(imported, 0);
+         },
+         {"Imported[Outlook]"}},
+        {"holiday that is an event already",
+         [](CPlannerProperties&, CPlannerData& d) {
+             CTypedPtrArray<CPublicHoliday> holidays;
+             holidays.Add(new CPublicHoliday("France", CPlannerTime(2026, 7, 14), "Bastille Day"));
+             d.AddHolidayEvents(holidays, "France");
+         },
+         {"Bastille Day[Work|Public Holidays]", "Board[Work]", "Match[Tennis|Work]", "Round[Golf]"}},
+        {"category renamed",
+         [](CPlannerProperties& p, CPlannerData&) {
+             p.AddAction("RenameCategory \"Office\" \"work\"");
+             p.ApplyActions();
+         },
+         {"Bastille Day[Office]", "Board[Office]", "Match[Tennis|Office]", "Round[Golf]"}},
+        {"categories purged",
+         [](CPlannerProperties& p, CPlannerData&) {
+             p.AddAction("purge Golf|Tennis");
+             p.ApplyActions();
+         },
+         {"Bastille Day[Work]", "Board[Work]"}},
+    };
+    int n = 0;
+    for (const Change& change : changes)
+        for (const Form& form : forms) {
+            SCOPED_TRACE(std::string(change.name) + " / " + form.name);
+            const std::string base = dir + "Form" + std::to_string(++n);
+            const std::string config = base + form.config;
+            {
+                CPlannerProperties p;
+                CPlannerData d;
+                Link(p, d);
+                Fill(p, d);
+                d.AddEvent(Event("Bastille Day", CPlannerTime(2026, 7, 14), {"Work"}));
+                p.m_bCombinedFile = form.events == nullptr ? 1 : 0;
+                if (form.events != nullptr)
+                    p.SetEventsFile(base + form.events);
+                ASSERT_TRUE(p.SaveConfig(config));
+            }
+            {
+                CPlannerProperties p;
+                CPlannerData d;
+                Link(p, d);
+                ASSERT_TRUE(p.Read(config));
+                change.apply(p, d);
+                ASSERT_TRUE(p.SaveConfig());
+            }
+            CPlannerProperties p;
+            CPlannerData d;
+            Link(p, d);
+            ASSERT_TRUE(p.Read(config));
+            EXPECT_EQ(Describe(d), change.expected);
+        }
+}
+
+// Row numbers belong to one database: what an import brings in from another
+// database planner becomes new rows here and overwrites none of ours.
+TEST_F(Planner, ImportFromAnotherDatabaseAddsRowsAndOverwritesNone)
+{
+    auto make = [this](const std::string& file, const std::string& theme, const std::vector<std::string>& subjects) {
+        CPlannerProperties p;
+        CPlannerData d;
+        Link(p, d);
+        p.AddTheme(theme);
+        int day = 1;
+        for (const std::string& s : subjects)
+            d.AddEvent(Event(s, CPlannerTime(2026, 5, day++, 9, 0, 0)));
+        ASSERT_TRUE(p.SaveConfig(file));
+    };
+    make(dir + "A.mdb", "Blue", {"a1", "a2"});
+    make(dir + "B.mdb", "Ocean", {"b1", "b2", "b3"});
+    {
+        CPlannerProperties p;
+        CPlannerData d;
+        Link(p, d);
+        ASSERT_TRUE(p.Read(dir + "A.mdb"));
+        ASSERT_TRUE(p.OpenFile(dir + "B.mdb", false));
+        ASSERT_TRUE(p.SaveConfig());
+    }
+    CPlannerProperties p;
+    CPlannerData d;
+    Link(p, d);
+    ASSERT_TRUE(p.Read(dir + "A.mdb"));
+    EXPECT_EQ(Describe(d), (std::vector<std::string>{"a1[]", "a2[]", "b1[]", "b2[]", "b3[]"}));
+    EXPECT_GE(p.FindThemeIndex("Blue"), 0);
+    EXPECT_GE(p.FindThemeIndex("Ocean"), 0);
+}
+
+// A stale index deletes nothing: for it the getters hand out the planner's
+// own fallback records, which are no list entries.
+TEST_F(Planner, DeletingByAnIndexOutOfRangeChangesNothing)
+{
+    Fill(props, data);
+    struct Delete {
+        const char* name;
+        bool (CPlannerTemplate::*remove)(int);
+        const CExtendedObArray& list;
+    };
+    const Delete deletes[] = {
+        {"view", &CPlannerTemplate::DeleteView, props.m_PlannerList},
+        {"theme", &CPlannerTemplate::DeleteTheme, props.m_ThemeList},
+        {"layout", &CPlannerTemplate::DeleteLayout, props.m_LayoutList},
+        {"layer set", &CPlannerTemplate::DeleteLayerSet, props.m_ProfileList},
+        {"category", &CPlannerTemplate::DeleteMasterCategory, props.m_MasterCategories},
+    };
+    CPlannerProperties before;
+    CPlannerData unused;
+    Link(before, unused);
+    before.Assign(props);
+    for (const Delete& d : deletes)
+        for (int i : {-1, d.list.GetSize(), d.list.GetSize() + 5}) {
+            SCOPED_TRACE(std::string(d.name) + " " + std::to_string(i));
+            const long reports = TvAssertCount();
+            EXPECT_FALSE((props.*d.remove)(i));
+            EXPECT_EQ(TvAssertCount() - reports, 1);
+        }
+    EXPECT_TRUE(props.m_DeletedRecords.IsEmpty());
+    ExpectSameLists(props.m_ThemeList, before.m_ThemeList);
+    ExpectSameLists(props.m_LayoutList, before.m_LayoutList);
+    ExpectSameLists(props.m_MasterCategories, before.m_MasterCategories);
+    ExpectSameLists(props.m_ProfileList, before.m_ProfileList);
+    ExpectSameLists(props.m_PlannerList, before.m_PlannerList);
 }

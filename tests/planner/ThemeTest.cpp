@@ -319,6 +319,17 @@ TEST(PlannerTheme, GreyRule)
         EXPECT_TRUE(t.ReadFromLine(line, 1));
         EXPECT_EQ(t.GetTextItem(0)->ToText(), "Title=0x0000ff|0x00ff00") << line;
     }
+
+    // A row holds the name in a column of its own; the rule applies all the same.
+    CADORecordset row;
+    row.SetFieldValue("ThemeName", std::string("Grey"));
+    row.SetFieldValue("ThemeList", std::string("Title=Arial|-240|400|0x2068ff|0x2068ff|1"));
+    row.SetFieldValue("CategoryList", std::string());
+    row.SetFieldValue("GrayIcons", 1);
+    CPlannerTheme fromRow;
+    ASSERT_TRUE(fromRow.LoadFromRecordset(row));
+    EXPECT_EQ(fromRow.GetTextItem(0)->m_crBack, 0xffffffu);
+    EXPECT_EQ(fromRow.GetTextItem(0)->m_crText, 0x000000u);
 }
 
 TEST(PlannerTheme, StyleIndexNamesAndLookup)
