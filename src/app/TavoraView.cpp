@@ -1469,6 +1469,8 @@ void CTavoraView::DayList()
     CPlannerData& data = m_doc.GetData();
     const CPlannerTime day = m_pCurrentDay->GetDate();
     const std::vector<CPlannerAppointment*> events = static_cast<CDayObject*>(m_pCurrentDay)->m_Events;
+    // The dialog shows the events in this window's view, not the last one stored.
+    (void)planner.SetCurrentView(m_iView);
     CDlgPriorities dialog(planner, data, day, events, this);
     (void)RunDialog(dialog);
     // Only a change the user made marks the planner changed; unset
