@@ -900,15 +900,17 @@ void CTavoraDoc::OnToolsAddHolidays()
     if (!m_pDialogs->ChooseHolidays(table, country))
         return;
     bool added;
+    bool categoriesAdded = false;
     {
         std::lock_guard<std::recursive_mutex> lock(m_Data.GetLock());
-        added = m_Data.AddHolidayEvents(table.GetHolidays(), country);
+        added = m_Data.AddHolidayEvents(table.GetHolidays(), country, &categoriesAdded);
     }
-    if (!added) {
+    if (!added && !categoriesAdded) {
         Tell("Holidays Failed", prompt::Icon::Warning);
         return;
     }
-    // New events are a change to save.
+    // New events, or holidays already there that gained the holiday
+    // category, are a change to save.
     m_History.SetModifiedMark();
     if (m_pHost != nullptr)
         m_pHost->RenumberTitles();

@@ -621,7 +621,8 @@ int CmdHolidays(const std::vector<std::string>& args, std::ostream& out, std::os
     auto p = Open(path);
     RequireEvents(*p, path);
     const int before = LiveEventCount(p->data);
-    if (!p->data.AddHolidayEvents(holidays.GetHolidays(), country))
+    bool categoriesAdded = false;
+    if (!p->data.AddHolidayEvents(holidays.GetHolidays(), country, &categoriesAdded) && !categoriesAdded)
         throw UserError("no holidays added: the holidays of '" + country + "' are already in the planner");
     const int added = LiveEventCount(p->data) - before;
     CXFile::ClearLastError();

@@ -353,10 +353,13 @@ void CPlannerData::TakeEventsFrom(CPlannerData& other)
     other.m_Reminders.clear();
 }
 
-bool CPlannerData::AddHolidayEvents(const CTypedPtrArray<CPublicHoliday>& holidays, const std::string& country)
+bool CPlannerData::AddHolidayEvents(const CTypedPtrArray<CPublicHoliday>& holidays, const std::string& country,
+                                    bool* categoriesAdded)
 {
     std::lock_guard<std::recursive_mutex> lock(m_EventsLock);
     bool added = false;
+    if (categoriesAdded != nullptr)
+        *categoriesAdded = false;
     for (const CPublicHoliday* holiday : holidays) {
         if (holiday == nullptr || holiday->m_sCountry != country)
             continue;
@@ -364,8 +367,11 @@ bool CPlannerData::AddHolidayEvents(const CTypedPtrArray<CPublicHoliday>& holida
         if (CPlannerAppointment* existing = FindDuplicate(ev)) {
             // Marked, or a database save would not write the new category.
             for (const std::string& c : ev->m_CategoryList)
-                if (existing->AddCategory(c))
+                if (existing->AddCategory(c)) {
                     existing->SetModified();
+                    if (categoriesAdded != nullptr)
+                        *categoriesAdded = true;
+                }
             delete ev;
             continue;
         }

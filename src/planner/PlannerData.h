@@ -107,8 +107,10 @@ public:
     void TakeEventsFrom(CPlannerData& other);
     // Adds an event per holiday of the country (case-sensitive); a holiday
     // that is already an event only gives that event its categories. True
-    // when any event was appended.
-    bool AddHolidayEvents(const CTypedPtrArray<CPublicHoliday>& holidays, const std::string& country);
+    // when any event was appended; *categoriesAdded tells whether an
+    // existing event gained a category (also a change to save).
+    bool AddHolidayEvents(const CTypedPtrArray<CPublicHoliday>& holidays, const std::string& country,
+                          bool* categoriesAdded = nullptr);
     // Categories equal to oldName (any letter case) become newName; the
     // events changed are marked modified.
     void RenameCategoryInEvents(const std::string& newName, const std::string& oldName);

@@ -312,6 +312,17 @@ TEST_F(TavoraDocCommands, HolidaysAreAddedOnceThenFail)
     doc->OnToolsAddHolidays();
     EXPECT_EQ(AskedTexts(), (std::vector<std::string> {"Holidays Failed"}));
     EXPECT_EQ(Subjects(doc->GetData()).size(), 4u);
+
+    // A holiday already entered by hand only gains the holiday category:
+    // still a change to save, and not a failure.
+    CPlannerAppointment* founders = doc->GetData().GetEvent(3);
+    founders->m_CategoryList.clear();
+    doc->GetHistory().ClearModifiedMark();
+    doc->OnToolsAddHolidays();
+    EXPECT_EQ(AskedTexts(), (std::vector<std::string> {"Holidays Failed"})) << "no second failure";
+    EXPECT_EQ(founders->m_CategoryList, (std::vector<std::string> {"Public Holidays"}));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(Subjects(doc->GetData()).size(), 4u);
 }
 
 TEST_F(TavoraDocCommands, EditEventRecordsOneStepAndCancelNone)
