@@ -1441,11 +1441,15 @@ TEST_F(ViewEditTest, DayListChangesThePlannerOnlyWhenItsDialogDoesAndKeyStyleOpe
         c->m_bShowOnKey = 1;
         c->m_nStyle = 2;
     }
+    // The planner's stored view is another one than this window's.
+    (void)doc->GetPlanner().AddView("Other");
     Open();
+    ASSERT_TRUE(doc->GetPlanner().SetCurrentView(1));
     ASSERT_TRUE(doc->Save(dir + "Plan.tv"));
     ASSERT_FALSE(doc->IsModified());
     Move(DayPoint(CPlannerTime(2026, 3, 3)));
     std::string caption;
+    int viewSeen = -1;
     frame::CCommandState state;
     EXPECT_TRUE(view->OnUpdateCommand(viewcmd::DayList, state));
     EXPECT_TRUE(state.m_bEnabled);
@@ -1468,6 +1472,7 @@ TEST_F(ViewEditTest, DayListChangesThePlannerOnlyWhenItsDialogDoesAndKeyStyleOpe
         std::string moved, other;
         view->SetDialogRunner([&](QDialog& dialog) {
             caption = dialog.objectName().toStdString();
+            viewSeen = doc->GetPlanner().GetCurrentView();
             auto& order = static_cast<CDlgPriorities&>(dialog);
             if (!row.up || order.Events().size() != 2)
                 return int(QDialog::Rejected);
@@ -1479,6 +1484,7 @@ TEST_F(ViewEditTest, DayListChangesThePlannerOnlyWhenItsDialogDoesAndKeyStyleOpe
         });
         EXPECT_TRUE(view->OnCommand(viewcmd::DayList));
         EXPECT_EQ(caption, "DlgPriorities");
+        EXPECT_EQ(viewSeen, 0) << "the dialog must see this window's view";
         EXPECT_EQ(doc->IsModified(), row.modified);
         if (row.up) {
             // Moves number the rows in list order.
