@@ -748,7 +748,7 @@ void CTavoraDoc::OnFileSave()
     (void)DoFileSave();
 }
 
-void CTavoraDoc::AfterUndoRedo()
+void CTavoraDoc::AfterUndoRedo(bool plannerStep)
 {
     m_History.SetModifiedMark();
     if (m_pHost != nullptr)
@@ -757,7 +757,12 @@ void CTavoraDoc::AfterUndoRedo()
         std::lock_guard<std::recursive_mutex> lock(m_Data.GetLock());
         m_Data.RebuildReminders();
     }
-    UpdateAllViews(doc::HINT_REDRAW);
+    // A planner step can bring views back or take them away: each view
+    // keeps one window, as after the properties sheet.
+    if (plannerStep && m_Planner.m_bViewsChanged != 0)
+        ReconcileWindowsWithViews();
+    else
+        UpdateAllViews(doc::HINT_REDRAW);
 }
 
 namespace {
@@ -786,10 +791,11 @@ bool ActsOnPlanner(const CModificationHistoryObject* step, const CPlannerPropert
 void CTavoraDoc::UndoOrRedo(bool undo)
 {
     bool done;
+    bool planner = false;
     {
         std::lock_guard<std::recursive_mutex> lock(m_Data.GetLock());
         const CTypedPtrArray<CModificationHistoryObject>& steps = undo ? m_History : m_History.RedoSteps();
-        const bool planner = !steps.IsEmpty() && ActsOnPlanner(steps.GetAt(steps.GetUpperBound()), m_Planner);
+        planner = !steps.IsEmpty() && ActsOnPlanner(steps.GetAt(steps.GetUpperBound()), m_Planner);
         // A planner step brings back copies of the records as they were when
         // it was taken; the rows of the records it replaces are noted first.
         std::vector<std::unique_ptr<CFileObject>> live;
@@ -806,7 +812,7 @@ void CTavoraDoc::UndoOrRedo(bool undo)
             KeepPlannerRows(live, deleted);
     }
     if (done)
-        AfterUndoRedo();
+        AfterUndoRedo(planner);
 }
 
 void CTavoraDoc::KeepPlannerRows(std::vector<std::unique_ptr<CFileObject>>& live,

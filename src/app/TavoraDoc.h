@@ -168,7 +168,7 @@ private:
     // eventsReplaced: the events were read from another file.
     bool EditPropertiesInner(int page, int themeValue1, int themeValue2, bool& eventsReplaced);
     void ImportOrRestore(bool restore);
-    void AfterUndoRedo();
+    void AfterUndoRedo(bool plannerStep);
     void UndoOrRedo(bool undo);
     // After an undo or redo of a planner step: live and deleted are the
     // planner's records and its rows to delete from before. The records

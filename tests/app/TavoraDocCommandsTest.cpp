@@ -506,6 +506,12 @@ TEST_F(TavoraDocCommands, PropertiesChangingTheViewsOpenAndCloseWindows)
     doc->OnEditUndo();
     EXPECT_EQ(Names(doc->GetPlanner().m_PlannerList),
               (std::vector<std::string> {"Year view", "Sport view", "Third view"}));
+    // Undo and redo keep one window per view.
+    EXPECT_EQ(doc->GetViews().size(), 3u);
+    doc->OnEditRedo();
+    EXPECT_EQ(doc->GetViews().size(), 1u);
+    doc->OnEditUndo();
+    EXPECT_EQ(doc->GetViews().size(), 3u);
     // Cancel changes nothing and records nothing.
     dialogs.propertiesEdit = [](CPlannerProperties& p) {
         p.AddView("Never");
