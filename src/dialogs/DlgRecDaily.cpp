@@ -56,8 +56,5 @@ void CDlgRecDaily::Write(const Shown& shown, CPlannerAppointment& pattern)
 
 void CDlgRecDaily::Save(CPlannerAppointment& pattern) const
 {
-    CPlannerAppointment before(pattern), now(pattern);
-    Write(m_Loaded, before);
-    Write(Current(), now);
-    WriteBack(before, now, pattern);
+    WriteBack([this](CPlannerAppointment& p, bool loaded) { Write(loaded ? m_Loaded : Current(), p); }, pattern);
 }

@@ -73,8 +73,5 @@ void CDlgRecMonthly::Write(const Shown& shown, CPlannerAppointment& pattern)
 
 void CDlgRecMonthly::Save(CPlannerAppointment& pattern) const
 {
-    CPlannerAppointment before(pattern), now(pattern);
-    Write(m_Loaded, before);
-    Write(Current(), now);
-    WriteBack(before, now, pattern);
+    WriteBack([this](CPlannerAppointment& p, bool loaded) { Write(loaded ? m_Loaded : Current(), p); }, pattern);
 }

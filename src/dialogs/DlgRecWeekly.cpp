@@ -90,8 +90,5 @@ void CDlgRecWeekly::Write(const Shown& shown, CPlannerAppointment& pattern)
 
 void CDlgRecWeekly::Save(CPlannerAppointment& pattern) const
 {
-    CPlannerAppointment before(pattern), now(pattern);
-    Write(m_Loaded, before);
-    Write(Current(), now);
-    WriteBack(before, now, pattern);
+    WriteBack([this](CPlannerAppointment& p, bool loaded) { Write(loaded ? m_Loaded : Current(), p); }, pattern);
 }

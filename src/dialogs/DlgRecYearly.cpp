@@ -86,8 +86,5 @@ void CDlgRecYearly::Write(const Shown& shown, CPlannerAppointment& pattern)
 
 void CDlgRecYearly::Save(CPlannerAppointment& pattern) const
 {
-    CPlannerAppointment before(pattern), now(pattern);
-    Write(m_Loaded, before);
-    Write(Current(), now);
-    WriteBack(before, now, pattern);
+    WriteBack([this](CPlannerAppointment& p, bool loaded) { Write(loaded ? m_Loaded : Current(), p); }, pattern);
 }

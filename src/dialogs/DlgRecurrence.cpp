@@ -213,9 +213,12 @@ void CDlgRecChild::Loaded(const CPlannerAppointment& pattern, int kind)
         m_LoadedFields[i] = pattern.*kChildFields[i];
 }
 
-void CDlgRecChild::WriteBack(const CPlannerAppointment& before, const CPlannerAppointment& now,
+void CDlgRecChild::WriteBack(const std::function<void(CPlannerAppointment&, bool loaded)>& write,
                              CPlannerAppointment& pattern) const
 {
+    CPlannerAppointment before(pattern), now(pattern);
+    write(before, true);
+    write(now, false);
     // The pattern may already hold what an earlier save wrote: a control
     // set back to its loaded value gives the loaded field back.
     for (size_t i = 0; i < std::size(kChildFields); ++i) {

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class CPlannerAppointment;
 struct CEventSheetState;
 class QButtonGroup;
@@ -35,12 +37,12 @@ signals:
 protected:
     // Load calls this with the pattern it read and the page's kind.
     void Loaded(const CPlannerAppointment& pattern, int kind);
-    // `before` and `now` are the pattern as the controls wrote it when they
-    // were loaded and as they write it now. For a pattern of the page's own
-    // kind a field the controls write the same way keeps its loaded value,
-    // so that what they cannot show (several days, a cut interval) survives
-    // an OK; after a kind change every field is written.
-    void WriteBack(const CPlannerAppointment& before, const CPlannerAppointment& now,
+    // write(p, loaded) writes into p what the controls showed when they were
+    // loaded (loaded) or show now. For a pattern of the page's own kind a
+    // field the controls write the same way both times keeps its loaded
+    // value, so that what they cannot show (several days, a cut interval)
+    // survives an OK; after a kind change every field is written.
+    void WriteBack(const std::function<void(CPlannerAppointment&, bool loaded)>& write,
                    CPlannerAppointment& pattern) const;
 
 private:
